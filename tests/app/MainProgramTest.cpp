@@ -1,0 +1,279 @@
+// Reprogramming the simulated ECU from the main window: the boot check, the three kinds of
+// programming file, the attempt and its one retry, and the configuration in memory written into
+// the reprogrammed ECU.
+#include <nettle/arcfour.h>
+#include <nettle/md5.h>
+
+#include <QFile>
+#include <QPushButton>
+
+#include "ConfigFileFormat.h"
+#include "EncryptedProgramFile.h"
+#include "MainFixture.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Payload(size_t n) {
+  Bytes b(n);
+  for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(i * 31 + 7);
+  return b;
+}
+
+Bytes WithLength(const Bytes& clear) {
+  const auto n = static_cast<uint32_t>(clear.size());
+  Bytes image = {static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n >> 16),
+                 static_cast<uint8_t>(n >> 24)};
+  image.insert(image.end(), clear.begin(), clear.end());
+  return image;
+}
+
+void Write(const QString& path, const Bytes& content) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(reinterpret_cast<const char*>(content.data()), static_cast<qint64>(content.size()));
+}
+
+// An encrypted programming file of `clear`: the RC4 key is the MD5 digest of the key material
+// bytes that the mask selects.
+Bytes EncryptedFile(const Bytes& clear) {
+  Bytes mask(kEncryptedMaskSize), material(kEncryptedKeyMaterialSize);
+  for (size_t i = 0; i < mask.size(); ++i) mask[i] = static_cast<uint8_t>(0xA5 ^ (i * 17));
+  for (size_t i = 0; i < material.size(); ++i) material[i] = static_cast<uint8_t>(i * 13 + 1);
+  Bytes selected;
+  for (int i = 0; i < kEncryptedMaskSize; ++i)
+    for (int b = 0; b < 8; ++b)
+      if (mask[static_cast<size_t>(i)] & (1 << b)) selected.push_back(material[static_cast<size_t>(i * 8 + b)]);
+  md5_ctx md5;
+  md5_init(&md5);
+  md5_update(&md5, selected.size(), selected.data());
+  uint8_t key[MD5_DIGEST_SIZE];
+  md5_digest(&md5, sizeof key, key);
+  arcfour_ctx rc4;
+  arcfour_set_key(&rc4, sizeof key, key);
+  Bytes cipher(clear.size());
+  arcfour_crypt(&rc4, clear.size(), cipher.data(), clear.data());
+
+  Bytes file(kEncryptedFileMagic, kEncryptedFileMagic + kEncryptedMagicSize);
+  file.insert(file.end(), mask.begin(), mask.end());
+  file.insert(file.end(), material.begin(), material.end());
+  file.insert(file.end(), cipher.begin(), cipher.end());
+  return file;
+}
+
+constexpr int32_t kMarkedCell = 1234;  // a gas-map value the factory configuration lacks
+
+class MainProgramTest : public MainFixture {
+ protected:
+  MainProgramTest() {
+    Connect();
+    data.Mappa[2][3] = kMarkedCell;
+    data.Changed = true;
+    image = dir.filePath("firmware.ptn");
+    Write(image, EncryptedFile(Payload(300)));
+    prompts.Clear();
+  }
+
+  // Chooses the file in the programming-file window and runs the programming.
+  void Program(const QString& file, int filter = kProgramFileFilter) {
+    FormScarica->OpenDialogFile.FileName = file;
+    FormScarica->OpenDialogFile.FilterIndex = filter;
+    OnNextModal([](QDialog* d) {
+      ASSERT_EQ(d, FormScarica);
+      FormScarica->ButtonRiprogr->click();
+    });
+    ecu.ClearCalls();
+    Main().ActionProgrammaExecute();
+    Pump();
+  }
+  // Rows of the gas map written after the first call `after`.
+  int MapRowsWrittenAfter(SimOp after) const {
+    bool seen = false;
+    int n = 0;
+    for (const SimCall& c : ecu.Calls()) {
+      if (c.op == after) seen = true;
+      if (seen && c.op == SimOp::WriteRow && c.code == 0xC30E) ++n;
+    }
+    return n;
+  }
+  // Nothing reached the ECU beyond the boot identity, and the link is closed.
+  void ExpectUntouched() {
+    EXPECT_EQ(ecu.CountCalls(SimOp::BeginProgramming), 0);
+    EXPECT_EQ(ecu.CountCalls(SimOp::ProgramFromImage), 0);
+    EXPECT_FALSE(LinkOpen());
+    EXPECT_EQ(data.Mappa[2][3], kMarkedCell);
+    EXPECT_TRUE(data.Changed);
+  }
+  QString Retry12V() { return Text(81) + QLatin1Char('\n') + Text(82) + QLatin1Char('\n') + Text(83); }
+
+  QString image;
+};
+
+}  // namespace
+
+TEST_F(MainProgramTest, EncryptedImageProgramsAndTheConfigurationGoesBack) {
+  Program(image);
+  EXPECT_TRUE(prompts.Shown().empty());  // the reconnect found nothing unsaved
+  EXPECT_EQ(ecu.ProgramCalls(), 1);
+  EXPECT_EQ(ecu.LastImage(), WithLength(Payload(300)));
+  EXPECT_EQ(ecu.CountCalls(SimOp::EndProgramming), 1);
+  // Written into the reprogrammed ECU, then read back by the connect.
+  EXPECT_EQ(MapRowsWrittenAfter(SimOp::ProgramFromImage), 12);
+  EXPECT_EQ(data.Mappa[2][3], kMarkedCell);
+  EXPECT_TRUE(LinkOpen());
+  EXPECT_EQ(Panel(0), Text(53));
+}
+
+TEST_F(MainProgramTest, ScrambledImageAndSRecordFile) {
+  // A file without the marker goes through the scrambled-image reader with the build's key.
+  const Bytes content = Payload(64);
+  const QString scrambled = dir.filePath("scrambled.ptn");
+  Write(scrambled, content);
+  Program(scrambled);
+  Bytes clear = content;
+  ScrambleBytes(clear.data(), clear.size(), GetBrandFileKey());
+  EXPECT_EQ(ecu.LastImage(), WithLength(clear));
+  EXPECT_EQ(ecu.CountCalls(SimOp::ProgramFromFile), 0);
+
+  // An S-record file goes to the serial library by its path.
+  const QString s19 = dir.filePath("firmware.s19");
+  Write(s19, Bytes{'S', '0', '0', '3'});
+  Program(s19, kSRecordFileFilter);
+  EXPECT_EQ(ecu.CountCalls(SimOp::ProgramFromFile), 1);
+  EXPECT_EQ(ecu.CountCalls(SimOp::ProgramFromImage), 0);
+  EXPECT_EQ(ecu.LastProgramFile(), QFile::encodeName(s19).toStdString());
+  EXPECT_TRUE(prompts.Shown().empty());
+}
+
+TEST_F(MainProgramTest, BootIdentityDecides) {
+  struct Case {
+    int customer, type;
+    bool accepted;
+  } cases[] = {{-1, 3, true}, {-1, 10, true}, {-1, 7, false}, {0, 10, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    prompts.Clear();
+    data.Mappa[2][3] = kMarkedCell;
+    data.Changed = true;
+    ecu.SetBootIdentity(c.customer, c.type);
+    Program(image);
+    if (c.accepted) {
+      EXPECT_EQ(ecu.CountCalls(SimOp::ProgramFromImage), 1);
+      EXPECT_TRUE(prompts.Shown().empty());
+    } else {
+      EXPECT_EQ(Asked(), (std::vector<QString>{Text(78)}));
+      EXPECT_EQ(prompts.Shown()[0].icon, PromptIcon::Stop);
+      ExpectUntouched();
+    }
+  }
+}
+
+TEST_F(MainProgramTest, FilesThatCannotBeReadReachNothing) {
+  Bytes shortEncrypted(kEncryptedFileMagic, kEncryptedFileMagic + kEncryptedMagicSize);
+  shortEncrypted.resize(kEncryptedHeaderSize - 1, 0x55);  // the marker without its whole header
+  const QString cut = dir.filePath("cut.ptn");
+  Write(cut, shortEncrypted);
+  const QString tiny = dir.filePath("tiny.ptn");
+  Write(tiny, Bytes(10, 1));  // shorter than the marker
+  for (const QString& file : {cut, tiny, dir.filePath("missing.ptn")}) {
+    SCOPED_TRACE(file.toStdString());
+    prompts.Clear();
+    Program(file);
+    EXPECT_EQ(Asked(), (std::vector<QString>{Text(78)}));
+    ExpectUntouched();
+  }
+}
+
+TEST_F(MainProgramTest, AttemptAndOneRetry) {
+  struct Case {
+    const char* name;
+    std::vector<int> results;
+    std::vector<int> answers;
+    int calls;
+    bool programmed;
+  } cases[] = {
+      {"low battery, then ok", {1, 0}, {PromptYes}, 2, true},
+      {"failed twice", {5, 5}, {PromptYes}, 2, false},
+      {"low battery twice: no third", {1, 1}, {PromptYes, PromptYes}, 2, false},
+      {"retry refused", {5}, {PromptNo}, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prompts.Clear();
+    data.Mappa[2][3] = kMarkedCell;
+    data.Changed = true;
+    for (int a : c.answers) prompts.Answer(a);
+    ecu.QueueProgramResults(c.results);
+    const int before = ecu.ProgramCalls();
+    Program(image);
+    EXPECT_EQ(ecu.ProgramCalls() - before, c.calls);
+    ASSERT_FALSE(prompts.Shown().empty());
+    // The question after a first failure: the battery with result 1, the 12 V one otherwise.
+    EXPECT_EQ(prompts.Shown()[0].text, c.results[0] == 1 ? Text(89) : Retry12V());
+    EXPECT_EQ(prompts.Shown()[0].buttons, PromptYesNo);
+    EXPECT_EQ(prompts.Shown()[0].icon, PromptIcon::Stop);
+    EXPECT_EQ(ecu.CountCalls(SimOp::BeginProgramming), 1);
+    EXPECT_EQ(ecu.CountCalls(SimOp::EndProgramming), 1);
+    if (c.programmed) {
+      EXPECT_EQ(prompts.Shown().size(), 1u);
+      EXPECT_EQ(MapRowsWrittenAfter(SimOp::EndProgramming), 12);
+      EXPECT_TRUE(LinkOpen());
+    } else {
+      EXPECT_EQ(prompts.Shown().back().text, Text(78));
+      EXPECT_EQ(MapRowsWrittenAfter(SimOp::EndProgramming), 0);
+      EXPECT_FALSE(LinkOpen());
+      EXPECT_TRUE(data.Changed);
+    }
+  }
+}
+
+TEST_F(MainProgramTest, ConnectAfterProgrammingRetriedOrGivenUp) {
+  ecu.FailConnects(1);
+  prompts.Answer(PromptNo);
+  Program(image);
+  EXPECT_EQ(Asked(), (std::vector<QString>{Text(531)}));
+  EXPECT_EQ(prompts.Shown()[0].buttons, PromptYesNo);
+  EXPECT_FALSE(LinkOpen());
+  EXPECT_EQ(MapRowsWrittenAfter(SimOp::EndProgramming), 0);
+  EXPECT_TRUE(data.Changed);
+  EXPECT_EQ(data.Mappa[2][3], kMarkedCell);
+
+  prompts.Clear();
+  ecu.FailConnects(1);
+  prompts.Answer(PromptYes);
+  Program(image);
+  EXPECT_EQ(Asked(), (std::vector<QString>{Text(531)}));
+  EXPECT_EQ(MapRowsWrittenAfter(SimOp::EndProgramming), 12);
+  EXPECT_TRUE(LinkOpen());
+}
+
+TEST_F(MainProgramTest, RefusedWritesOrALateEcuKeepTheConfigurationUnsaved) {
+  // The ECU refuses part of the configuration: asked again, and given up, nothing counts as
+  // saved.
+  ecu.SetWriteRefused(0x203);
+  prompts.Answer(PromptYes);
+  prompts.Answer(PromptNo);
+  Program(image);
+  EXPECT_EQ(Asked(), (std::vector<QString>{Text(531), Text(531)}));
+  EXPECT_EQ(MapRowsWrittenAfter(SimOp::EndProgramming), 24);  // written twice
+  EXPECT_TRUE(data.Changed);
+  EXPECT_FALSE(LinkOpen());
+  ecu.SetWriteRefused(0x203, false);
+
+  // An ECU that never gets ready after programming: the same.
+  prompts.Clear();
+  ecu.SetReadyDelay(60000);
+  prompts.Answer(PromptNo);
+  Program(image);
+  EXPECT_EQ(Asked(), (std::vector<QString>{Text(531)}));
+  EXPECT_TRUE(data.Changed);
+  EXPECT_FALSE(LinkOpen());
+
+  // Ready and all taken: saved.
+  prompts.Clear();
+  ecu.SetReadyDelay(1000);
+  Program(image);
+  EXPECT_TRUE(prompts.Shown().empty());
+  EXPECT_TRUE(LinkOpen());
+}
