@@ -169,7 +169,8 @@ TEST_F(ConfigActions, OpenLoadsAndWritesOrReportsTheFailure) {
                                        QDir::toNativeSeparators(Path("Configurazioni/Quasi.trm")) +
                                        " il programma scriverebbe un file di " + QString::number(stored) +
                                        " byte, più dei 1048576 che una configurazione può avere: non è stato "
-                                       "scritto nulla e il file è rimasto com'era."});
+                                       "scritto nulla e il file è rimasto com'era. Togliere dal file le "
+                                       "righe che non servono alla configurazione e riaprire il file."});
   QByteArray after;
   ASSERT_TRUE(ReadWholeFile(Path("Configurazioni/Quasi.trm"), &after));
   EXPECT_EQ(after, plain);
