@@ -42,12 +42,13 @@ bool LinkOpen() { return SerialLink && SerialLink->IsLinkOpen(); }
 void SetFuelDialog(FuelDialogFunction dialog) { g_fuelDialog = dialog; }
 
 QString OversizedFileText() {
-  if (!EcuData || EcuData->OversizedFile().size <= 0) return {};
+  if (!EcuData || EcuData->OversizedFile().path.empty()) return {};
   const TEcuData::OversizedFileInfo& file = EcuData->OversizedFile();
+  const QString name = QDir::toNativeSeparators(QFile::decodeName(file.path.c_str()));
+  if (file.notAFile) return Tr(602).arg(name);
   // One pass over the text: a file name that holds "%1" stays as it is.
   return Tr(file.rewrite ? 691 : 600)
-      .arg(QDir::toNativeSeparators(QFile::decodeName(file.path.c_str())), QString::number(file.size),
-           QString::number(kMaxConfigFileSize));
+      .arg(name, QString::number(file.size), QString::number(kMaxConfigFileSize));
 }
 
 QString FileRefusalText(const ConfigFileRefusal& refusal) {

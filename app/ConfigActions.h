@@ -51,13 +51,13 @@ QString NoTextEditorText(const QString& copy);
 QString PlainCopyPath(const QString& dataFolder, const QString& fileName);
 
 // The message of a load that failed: "Impossibile aprire il file" and, on the next line, the
-// file that is too large (or would become too large when the program writes it back) or which
-// value of the file the data set refused and why, in the current language.
+// file that is too large (or would become too large when the program writes it back) or no file
+// at all, or which value of the file the data set refused and why, in the current language.
 QString LoadErrorText();
 // Why the data set refused a file, in the current language; empty for no refusal.
 QString FileRefusalText(const ConfigFileRefusal& refusal);
-// Why the last load or conversion refused a file for its size, in the current language; empty
-// when none was refused for it.
+// Why the last load or conversion refused a file for its size or for being no regular file (a
+// folder, a device, a pipe), in the current language; empty when none was refused for either.
 QString OversizedFileText();
 
 // Loads a configuration file into the data set behind a wait window owned by owner and, with

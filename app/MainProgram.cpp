@@ -41,8 +41,9 @@ bool BootTypeSupported(int type) { return type == 3 || type == 10; }
 }  // namespace
 
 bool TFormMain::LoadProgramImage(const QString& file, std::vector<uint8_t>* image, QString* why) {
+  // Only a regular file is opened: a pipe would wait for a writer, a device never end.
   QFile f(file);
-  if (!f.open(QIODevice::ReadOnly)) return false;
+  if (!QFileInfo(file).isFile() || !f.open(QIODevice::ReadOnly)) return false;
   const qint64 size = f.size();
   const QByteArray head = f.read(kEncryptedMagicSize);
   f.close();

@@ -4,7 +4,15 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include "DurableFile.h"
 #include "FileNoCase.h"
+
+namespace {
+
+// The list names a few dozen models: a larger file is not read.
+constexpr qint64 kMaxStatusTextFileSize = qint64{1} << 20;
+
+}  // namespace
 
 void TStatusTextList::SetText(const QByteArray& content) {
   QStringDecoder utf8(QStringDecoder::Utf8);
@@ -18,9 +26,9 @@ void TStatusTextList::SetText(const QByteArray& content) {
 
 bool TStatusTextList::LoadFromFile(const QString& path) {
   lines_.clear();
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  SetText(file.readAll());
+  QByteArray content;
+  if (!ReadWholeFile(path, &content, kMaxStatusTextFileSize)) return false;
+  SetText(content);
   return true;
 }
 

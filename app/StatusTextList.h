@@ -12,7 +12,8 @@ class TStatusTextList {
  public:
   // Lines of text split at CR LF, LF or CR.
   void SetText(const QByteArray& content);
-  // False (the list emptied) when the file is missing or unreadable.
+  // False (the list emptied) when the file is missing or unreadable, no regular file or larger
+  // than 1 MiB (neither is read).
   bool LoadFromFile(const QString& path);
   // The value of the first line whose name is `name`; empty when there is none.
   QString Value(const QString& name) const;

@@ -1,7 +1,7 @@
 #include "AcquisitionStore.h"
 
 #include <QByteArray>
-#include <QFile>
+#include <QList>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -17,6 +17,9 @@ namespace {
 int g_sortKey = SortByRpm;  // one key for the whole process
 
 const char kHeader[] = "n.\tGiri\tTempo\tMap\n";
+
+// A store keeps at most one point a cell, some 3 KB as text: a larger file is no points file.
+constexpr qint64 kMaxPointsFileSize = qint64{1} << 20;
 
 // The key field of a record; an unknown key gives 0, so every record compares equal.
 int32_t KeyField(const MapSample& s, int key) {
@@ -162,9 +165,9 @@ void TDatiMappati::ClearGriglia() {
 }
 
 int TDatiMappati::ReadFromFile(const QString& fileName, bool append) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) return 0;
-  QList<QByteArray> lines = file.readAll().split('\n');
+  QByteArray content;
+  if (!ReadWholeFile(fileName, &content, kMaxPointsFileSize)) return 0;
+  QList<QByteArray> lines = content.split('\n');
   if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();  // after the last line feed
   if (!append) Clear();
   // The first line is the header; a file without a point is not a points file.

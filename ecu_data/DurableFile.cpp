@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -45,10 +46,27 @@ void SyncFolder([[maybe_unused]] const QString& folder) {
 
 }  // namespace
 
-bool ReadWholeFile(const QString& path, QByteArray* content) {
+bool ReadWholeFile(const QString& path, QByteArray* content, qint64 maxSize) {
+  if (!QFileInfo(path).isFile()) return false;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return false;
-  QByteArray bytes = file.readAll();
+  QByteArray bytes;
+  if (maxSize < 0) {
+    bytes = file.readAll();
+  } else {
+    // In pieces up to the end, whatever size the file had when it was opened.
+    constexpr qint64 kPiece = 64 * 1024;
+    bytes.reserve(std::min(file.size(), maxSize) + 1);
+    while (bytes.size() <= maxSize) {
+      const qsizetype had = bytes.size();
+      bytes.resize(had + std::min(kPiece, maxSize + 1 - had));
+      const qint64 read = file.read(bytes.data() + had, bytes.size() - had);
+      if (read < 0) return false;
+      bytes.resize(had + read);
+      if (read == 0) break;
+    }
+    if (bytes.size() > maxSize) return false;
+  }
   if (file.error() != QFileDevice::NoError) return false;
   *content = std::move(bytes);
   return true;

@@ -9,8 +9,11 @@
 #include <QByteArray>
 #include <QString>
 
-// Reads a whole file; false when it cannot be opened or read (a folder cannot be read).
-bool ReadWholeFile(const QString& path, QByteArray* content);
+// Reads a whole regular file; false when it cannot be opened or read, or holds more than
+// maxSize bytes (a negative maxSize sets no limit). Only a regular file is opened: a folder, a
+// device or a pipe is refused at once (a pipe would wait for a writer, a device may never end),
+// and at most maxSize + 1 bytes are read, also from a file that grows meanwhile.
+bool ReadWholeFile(const QString& path, QByteArray* content, qint64 maxSize = -1);
 
 // Replaces path with content as described above. A target marked read-only (no owner write
 // permission) is refused, whoever runs the program. A new file gets rw-r--r--, a replaced one

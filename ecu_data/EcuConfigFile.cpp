@@ -45,13 +45,8 @@ bool TEcuData::ConvertConfigFile(const char* source, const char* destination, in
   oversizedFile_ = {};
   if (!source || !destination || std::strcmp(source, destination) == 0) return false;
   // Neither a source nor a copy beyond the limit: the copy must be a file the program opens.
-  const QFileInfo file(PathOf(source));
-  if (file.isFile() && file.size() > kMaxConfigFileSize) {
-    oversizedFile_ = {source, file.size(), false};
-    return false;
-  }
   QByteArray content;
-  if (!ReadWholeFile(PathOf(source), &content)) return false;
+  if (RefusesSource(source) || !ReadWholeFile(PathOf(source), &content, kMaxConfigFileSize)) return false;
   const std::optional<QByteArray> converted =
       ConvertConfigText(content, mode, checkHeader, key ? key : FileKey);
   if (converted && converted->size() > kMaxConfigFileSize) {
@@ -61,23 +56,27 @@ bool TEcuData::ConvertConfigFile(const char* source, const char* destination, in
   return converted && WriteFileReplacing(PathOf(destination), *converted);
 }
 
-void TEcuData::RefuseOversizedFile() {
-  const QFileInfo file(PathOf(FilePath));
-  if (!file.isFile() || file.size() <= kMaxConfigFileSize) return;
-  oversizedFile_ = {FilePath, file.size(), false};
-  throw EConfigFileError();
+bool TEcuData::RefusesSource(const char* path) {
+  const QFileInfo file(PathOf(path));
+  if (file.exists() && !file.isFile())
+    oversizedFile_ = {path, 0, false, true};
+  else if (file.isFile() && file.size() > kMaxConfigFileSize)
+    oversizedFile_ = {path, file.size(), false};
+  else
+    return false;
+  return true;
 }
 
 void TEcuData::OpenConfigIni(bool unscramble) {
   if (IniOpen) return;
-  if (unscramble) RefuseOversizedFile();
+  if (unscramble && RefusesSource(FilePath)) throw EConfigFileError();
   // The plain text lives only in memory: a configuration is stored scrambled, and a copy left
   // in the temporary folder by a crash would give it away.
   auto ini = std::make_unique<IniFile>();
   bool rewrite = true;  // a new document is always written back
   if (unscramble) {
     QByteArray stored;
-    const bool read = ReadWholeFile(PathOf(FilePath), &stored);
+    const bool read = ReadWholeFile(PathOf(FilePath), &stored, kMaxConfigFileSize);
     const ConfigHeader form = ReadConfigHeader(stored).kind;
     const std::optional<QByteArray> plain = read ? ConvertConfigText(stored, kConfigUnscramble, true, FileKey)
                                                  : std::nullopt;
@@ -166,7 +165,7 @@ bool TEcuData::LoadProgrammingFile(const char* name, std::vector<uint8_t>* image
   const char* k = key ? key : FileKey;
   QByteArray content;
   if (!name || !*k || !IsProgramImageSize(QFileInfo(PathOf(name)).size()) ||
-      !ReadWholeFile(PathOf(name), &content) || !IsProgramImageSize(content.size()))
+      !ReadWholeFile(PathOf(name), &content, kMaxProgramImageSize) || !IsProgramImageSize(content.size()))
     return false;
   const uint64_t n = static_cast<uint64_t>(content.size());
   image->resize(n + 4);

@@ -381,8 +381,9 @@ class TEcuData : public TEcuDataFields {
   bool SetFileKey(const char* text);   // false, key unchanged, for null, "" or 50+ characters
   bool SetFilePath(const char* text);  // false, path unchanged, when it does not fit FilePath
   // mode 1 (kConfigUnscramble) makes a plain copy, 0 (kConfigScramble) a stored file; key null =
-  // FileKey. False (destination untouched) for equal names, an unreadable or unwritable file, or
-  // a source or converted file beyond kMaxConfigFileSize (noted in OversizedFile).
+  // FileKey. False (destination untouched) for equal names, an unreadable or unwritable file, a
+  // source that is no regular file, or a source or converted file beyond kMaxConfigFileSize
+  // (both noted in OversizedFile).
   bool ConvertConfigFile(const char* source, const char* destination, int mode, bool checkHeader,
                          const char* key = nullptr);
   // Opens the INI document, held in memory only (no plain copy ever reaches the disk): empty,
@@ -424,12 +425,14 @@ class TEcuData : public TEcuDataFields {
   const ConfigFileRefusal& FileRefusal() const { return fileRefusal_; }
   // The file the last load or conversion refused as far larger than any configuration
   // (kMaxConfigFileSize): its name and size, or (rewrite) the size of the file the program would
-  // have written from it, a plain copy or an older file in the stored form; size 0 when there
-  // was none.
+  // have written from it, a plain copy or an older file in the stored form; or (notAFile, size 0)
+  // one that is no regular file (a folder, a device, a pipe) and was never opened. An empty path
+  // when there was none.
   struct OversizedFileInfo {
     std::string path;
     int64_t size = 0;
     bool rewrite = false;
+    bool notAFile = false;
   };
   const OversizedFileInfo& OversizedFile() const { return oversizedFile_; }
   bool IniRewrite = false;  // the open document goes back over FilePath on close
@@ -441,8 +444,9 @@ class TEcuData : public TEcuDataFields {
   // The stored form of a document to be rewritten, built once when it was opened to check its
   // size; written as it is on close unless the document changed since.
   std::unique_ptr<QByteArray> iniStored_;
-  // Raises EConfigFileError, noting the size, when FilePath is far larger than a configuration.
-  void RefuseOversizedFile();
+  // True, noting it in OversizedFile, when path names no regular file or one far larger than a
+  // configuration: neither is read.
+  bool RefusesSource(const char* path);
   // The official flag is cleared by the first edit (in the ECU as well).
   void ClearUfficiale();
   // Changed, then clear the official flag: the tail of most setters.

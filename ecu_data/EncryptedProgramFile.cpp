@@ -4,6 +4,7 @@
 #include <nettle/md5.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -67,7 +68,8 @@ bool LoadEncryptedFile(const QString& fileName, std::vector<uint8_t>* outBuffer)
   QFile file(fileName);
   bool ok = false;
   try {
-    ok = file.exists() && Decrypt(file, *outBuffer);
+    // Only a regular file is opened: a pipe would wait for a writer.
+    ok = QFileInfo(fileName).isFile() && Decrypt(file, *outBuffer);
   } catch (const std::bad_alloc&) {
     ok = false;
   }

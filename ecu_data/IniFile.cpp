@@ -1,7 +1,6 @@
 #include "IniFile.h"
 
-#include <QFile>
-
+#include "ConfigFileFormat.h"
 #include "DurableFile.h"
 
 namespace {
@@ -104,18 +103,10 @@ QByteArray IniFile::Text() const {
 
 bool IniFile::LoadFromFile(const QString& path) {
   fileName_ = path;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    SetText({});
-    return false;
-  }
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    SetText({});
-    return false;
-  }
-  SetText(bytes);
-  return true;
+  QByteArray bytes;
+  const bool read = ReadWholeFile(path, &bytes, kMaxConfigFileSize);
+  SetText(read ? bytes : QByteArray());
+  return read;
 }
 
 bool IniFile::UpdateFile() const { return !fileName_.isEmpty() && WriteFileReplacing(fileName_, Text()); }

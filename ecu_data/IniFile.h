@@ -20,7 +20,8 @@ class IniFile {
   void SetText(const QByteArray& text);
   // The document as text: every line ends with CR LF.
   QByteArray Text() const;
-  // Opens the document on a file and reads it; false (document emptied) when it cannot be read.
+  // Opens the document on a file and reads it; false (document emptied) when it cannot be read,
+  // is no regular file or is larger than a configuration may be (kMaxConfigFileSize).
   bool LoadFromFile(const QString& path);
   // The file the document was opened on.
   const QString& FileName() const { return fileName_; }

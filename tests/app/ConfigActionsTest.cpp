@@ -1,15 +1,18 @@
 // The main window's configuration actions against the simulated ECU in a temporary data folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <chrono>
 
 #include "Cilindrata.h"
 #include "ConfigFileFormat.h"
 #include "ConfigFixture.h"
+#include "Deadline.h"
 #include "File.h"
 #include "KeyComboBox.h"
 #include "NumericEdit.h"
@@ -166,7 +169,8 @@ TEST_F(ConfigActions, OpenLoadsAndWritesOrReportsTheFailure) {
                                        QDir::toNativeSeparators(Path("Configurazioni/Quasi.trm")) +
                                        " il programma scriverebbe un file di " + QString::number(stored) +
                                        " byte, più dei 1048576 che una configurazione può avere: non è stato "
-                                       "scritto nulla e il file è rimasto com'era."});
+                                       "scritto nulla e il file è rimasto com'era. Togliere dal file le "
+                                       "righe che non servono alla configurazione e riaprire il file."});
   QByteArray after;
   ASSERT_TRUE(ReadWholeFile(Path("Configurazioni/Quasi.trm"), &after));
   EXPECT_EQ(after, plain);
@@ -243,6 +247,44 @@ TEST_F(ConfigActions, PlainCopyForTheTextEditor) {
   EXPECT_TRUE(prompts_.Shown()[0].text.contains(QDir::toNativeSeparators(copy)));
   EXPECT_TRUE(prompts_.Shown()[0].text.contains("editor"));
   EXPECT_EQ(prompts_.Shown()[0].icon, PromptIcon::Warning);
+}
+
+// What is no regular file (a pipe, a device, a folder) is refused by both actions at once and
+// never read: a pipe would wait for a writer, a device never end. The message names it; no copy
+// is made, the data set, the ECU and the pipe stay as they were.
+TEST_F(ConfigActions, WhatIsNoFileIsRefusedAtOnce) {
+  const QString pipe = Path("Configurazioni/Tubo %1.trm");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  ASSERT_TRUE(QDir().mkpath(Path("Configurazioni/Cartella.trm")));
+  data_.SetMappa(5, 6, 2.5);
+  data_.Changed = false;
+  for (const QString& file : {pipe, QStringLiteral("/dev/zero"), Path("Configurazioni/Cartella.trm")}) {
+    SCOPED_TRACE(file.toStdString());
+    const QString why = "\n" + QDir::toNativeSeparators(file) +
+                        " non è un file ma una cartella, un dispositivo o una pipe: non è stato letto. "
+                        "Scegliere un file di configurazione.";
+    const Deadline deadline(std::chrono::seconds(20), "Opening " + file.toStdString());
+    prompts_.Clear();
+    ecu_.ClearCalls();
+    dialogs_.Choose(file);
+    ExecuteApri(&main_, main_.openDialog, main_.saveDialog, base_);
+    EXPECT_EQ(PromptTexts(), QStringList{QString::fromLatin1(kConfigFileErrorText) + why});
+    EXPECT_EQ(EcuWrites(), 0) << ecu_.CallText();
+    EXPECT_DOUBLE_EQ(data_.GetMappa(5, 6), 2.5);
+
+    prompts_.Clear();
+    dialogs_.Choose(file);
+    ExecuteBloccoNote(&main_, main_.openDialog, base_);
+    EXPECT_EQ(PromptTexts(), QStringList{"Impossibile decriptare il file" + why});
+    EXPECT_TRUE(editor_.Opened().empty());
+  }
+  EXPECT_FALSE(data_.Changed);
+  EXPECT_EQ(QDir(Path("Configurazioni/Decrypted"))
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{});
+  EXPECT_EQ(QDir(Path("Configurazioni")).entryList(QDir::Files | QDir::System | QDir::Hidden),
+            QStringList{"Tubo %1.trm"});
+  EXPECT_FALSE(QFileInfo(pipe).isFile());
 }
 
 // A configuration saved on a full disk or into a read-only folder: the message, the old file as

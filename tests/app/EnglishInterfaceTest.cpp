@@ -411,6 +411,11 @@ TEST_F(EnglishInterfaceTest, MessagesAndLampFollowTheLanguage) {
          EcuData->LoadConfiguration(nearName.constData());
          return OversizedFileText();
        }},
+      {"no file",
+       [&] {
+         EcuData->LoadConfiguration(QFile::encodeName(dir.path()).constData());
+         return OversizedFileText();
+       }},
       {"unsaved recordings",
        [&] { return UnsavedRecordingsText(dir.filePath(QStringLiteral("Temporanee")), recordings); }},
       {"read cut short",

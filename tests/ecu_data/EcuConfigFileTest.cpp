@@ -1,14 +1,21 @@
 // The file layer of the data set: key, path, conversion, the INI copy and programming files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <chrono>
 #include <string>
+#include <vector>
 
+#include "AcquisitionStore.h"
 #include "ConfigFileFormat.h"
 #include "ConfigFileTestSupport.h"
+#include "Deadline.h"
 #include "EcuData.h"
 #include "EncryptedProgramFile.h"
+#include "IniFile.h"
 
 namespace {
 
@@ -110,6 +117,54 @@ TEST_F(EcuConfigFile, OpeningAnUnreadableFileRaisesTheFileErrorAndLeavesNoCopy) 
     EXPECT_FALSE(data.IniOpen);
   }
   EXPECT_EQ(LeftoverCopies(), before);
+}
+
+// The readers of the file layer take only a regular file, and no more of it than their limit: a
+// pipe (which would wait for a writer), a device (which never ends) and a folder are refused at
+// once, for a configuration, a base calibration's map, a plain copy, a programming file, a points
+// file and an INI document alike; the refusal names the file.
+TEST_F(EcuConfigFile, ReadersTakeOnlyRegularFilesAndNoMoreThanTheirLimit) {
+  const QString pipe = Path("pipe");
+  ASSERT_EQ(::mkfifo(Name(pipe).constData(), 0600), 0);
+  for (const QString& file : {pipe, QStringLiteral("/dev/zero"), dir.path()}) {
+    SCOPED_TRACE(file.toStdString());
+    const Deadline deadline(std::chrono::seconds(20), "Reading " + file.toStdString());
+    QByteArray content = "kept";
+    EXPECT_FALSE(ReadWholeFile(file, &content));
+    EXPECT_FALSE(ReadWholeFile(file, &content, kMaxConfigFileSize));
+    EXPECT_EQ(content, "kept");
+    int32_t map[12][12] = {}, rpm[12] = {}, volts[12] = {};
+    EXPECT_EQ(data.LoadMapOnly(Name(file), map, rpm, volts), 0);
+    EXPECT_EQ(data.OversizedFile().path, Name(file).toStdString());
+    EXPECT_TRUE(data.OversizedFile().notAFile);
+    EXPECT_EQ(data.LoadConfiguration(Name(file)), 0);
+    EXPECT_TRUE(data.OversizedFile().notAFile);
+    EXPECT_FALSE(data.ConvertConfigFile(Name(file), Name(Path("copy")), kConfigUnscramble, true));
+    EXPECT_TRUE(data.OversizedFile().notAFile);
+    std::vector<uint8_t> image{1};
+    EXPECT_FALSE(data.LoadProgrammingFile(Name(file), &image));
+    EXPECT_FALSE(LoadEncryptedFile(file, &image));
+    EXPECT_TRUE(image.empty());
+    IniFile ini;
+    EXPECT_FALSE(ini.LoadFromFile(file));
+    TDatiMappati points;
+    EXPECT_EQ(points.ReadFromFile(file, false), 0);
+  }
+  EXPECT_FALSE(QFile::exists(Path("copy")));
+  EXPECT_FALSE(QFileInfo(pipe).isFile());
+
+  // The limit holds for the bytes read, not for the size the file gave when it was opened.
+  ASSERT_TRUE(WriteFileBytes(Path("limit"), QByteArray(1000, 'x')));
+  QByteArray content;
+  EXPECT_TRUE(ReadWholeFile(Path("limit"), &content, 1000));
+  EXPECT_EQ(content, QByteArray(1000, 'x'));
+  EXPECT_FALSE(ReadWholeFile(Path("limit"), &content, 999));
+  const QString status = QStringLiteral("/proc/self/status");  // a file of size 0 that holds text
+  if (QFileInfo(status).isFile() && QFileInfo(status).size() == 0) {
+    EXPECT_FALSE(ReadWholeFile(status, &content, 10));
+    ASSERT_TRUE(ReadWholeFile(status, &content, kMaxConfigFileSize));
+    EXPECT_GT(content.size(), 10);
+  }
 }
 
 TEST_F(EcuConfigFile, IniAccessorsWorkOnTheOpenCopyOnly) {
