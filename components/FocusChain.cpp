@@ -9,6 +9,22 @@ bool TypesCharacter(const QKeyEvent* e) {
   return e->text().size() == 1 && e->text().at(0).isPrint();
 }
 
+TEntryKey EntryKeyOf(const QKeyEvent* e) {
+  switch (e->key()) {
+    case Qt::Key_Up:
+      return TEntryKey::Up;
+    case Qt::Key_Down:
+      return TEntryKey::Down;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return TEntryKey::Enter;
+    case Qt::Key_Escape:
+      return TEntryKey::Escape;
+    default:
+      return TypesCharacter(e) ? TEntryKey::Typed : TEntryKey::Other;
+  }
+}
+
 bool TFocusChain::CanTakeFocus(const QWidget* w) {
   if (!w || w->focusPolicy() == Qt::NoFocus) return false;
   const QWidget* window = w->window();

@@ -40,6 +40,13 @@ class TFocusChain {
 // with Alt, AltGr (Ctrl+Alt on Windows) or Meta is still typed.
 bool TypesCharacter(const QKeyEvent* e);
 
+// What the entry fields make of a key press: Up and Down move the focus, Enter confirms and Esc
+// goes back to the value confirmed last, whatever the modifiers; a typed character (above) goes
+// through the field's key filter; any other key (Backspace, Delete, caret moves, shortcuts) is
+// the base edit's.
+enum class TEntryKey { Up, Down, Enter, Escape, Typed, Other };
+TEntryKey EntryKeyOf(const QKeyEvent* e);
+
 // Base of the controls that take part in the chain (entry fields, option lists, check boxes):
 // it holds their links, and the walk recognises it to pass through them.
 class IFocusChainMember {

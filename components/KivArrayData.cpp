@@ -94,19 +94,7 @@ bool TKivArrayData::WriteSome(const std::vector<int>& cells, const double* value
     if (vectorStyle || Connection()) DoError(true);
     return vectorStyle || !Connection();
   }
-  DoBeforeSetData();
-  bool ok = false;
-  {
-    TLinkGuard guard(*Connection());
-    ok = transfer(*Connection()->LinkObject(), raws);
-  }
-  if (!ok) {
-    DoError(true);
-    return false;
-  }
-  store();
-  DoSetData();
-  return true;
+  return TransferToEcu([&](TSerialLink& link) { return transfer(link, raws); }, store, false);
 }
 
 bool TKivArrayData::ResetDefault(bool toEcu) {

@@ -139,28 +139,31 @@ bool TKivLabeledEdit::Refuses(QChar key) const {
 }
 
 void TKivLabeledEdit::keyPressEvent(QKeyEvent* e) {
-  switch (e->key()) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-      if (e->key() == Qt::Key_Down)
+  const TEntryKey entryKey = EntryKeyOf(e);
+  switch (entryKey) {
+    case TEntryKey::Up:
+    case TEntryKey::Down:
+      if (entryKey == TEntryKey::Down)
         FocusNextControl();
       else
         FocusPrevControl();
       e->accept();
       return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: {
+    case TEntryKey::Enter: {
       QPointer<TKivLabeledEdit> alive(this);
       TNumericEdit::keyPressEvent(e);  // confirms (no chain: the text gets selected)
       if (alive) FocusNextControl();
       return;
     }
-    default:
+    case TEntryKey::Typed:
+      if (Refuses(e->text().at(0))) {
+        e->accept();
+        return;
+      }
       break;
-  }
-  if (TypesCharacter(e) && Refuses(e->text().at(0))) {
-    e->accept();
-    return;
+    case TEntryKey::Escape:
+    case TEntryKey::Other:
+      break;
   }
   TNumericEdit::keyPressEvent(e);
 }

@@ -44,8 +44,9 @@ void TNumericEdit::PressEnter() {
 }
 
 void TNumericEdit::keyPressEvent(QKeyEvent* e) {
-  switch (e->key()) {
-    case Qt::Key_Escape: {
+  const TEntryKey entryKey = EntryKeyOf(e);
+  switch (entryKey) {
+    case TEntryKey::Escape: {
       QString t = text();
       core_.Escape(t);
       ShowText(t);
@@ -53,27 +54,21 @@ void TNumericEdit::keyPressEvent(QKeyEvent* e) {
       QLineEdit::keyPressEvent(e);  // not consumed: the window may act on Esc too
       return;
     }
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-      chain_.MoveFocus(e->key() == Qt::Key_Down);
+    case TEntryKey::Up:
+    case TEntryKey::Down:
+      chain_.MoveFocus(entryKey == TEntryKey::Down);
       e->accept();  // consumed even when there is nowhere to go
       return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
+    case TEntryKey::Enter:
       PressEnter();
       e->accept();
       return;
-    case Qt::Key_Backspace:
+    case TEntryKey::Other:
+      // A pasted text that is not a number falls back on the accepted value.
       QLineEdit::keyPressEvent(e);
       return;
-    default:
+    case TEntryKey::Typed:
       break;
-  }
-  // Shortcuts (copy, paste, select all, undo) and keys that type nothing (caret moves, Delete)
-  // are the base edit's; a pasted text that is not a number falls back on the accepted value.
-  if (!TypesCharacter(e)) {
-    QLineEdit::keyPressEvent(e);
-    return;
   }
   const QString typed = e->text();
   QChar key = typed.at(0);

@@ -35,27 +35,22 @@ double TNumericEditCore::ClampToLimits(double v) const {
   return v;
 }
 
+bool TNumericEditCore::ShowLimitBeyond(QString& text, double v) {
+  if (!LimitsActive() || !(v < minValue_ || v > maxValue_)) return false;
+  accepted_ = v < minValue_ ? minValue_ : maxValue_;
+  text = FormatDouble(accepted_);
+  return true;
+}
+
 void TNumericEditCore::SetInt(QString& text, int v) {
-  if (LimitsActive() && v < minValue_) {
-    text = FormatDouble(minValue_);
-    accepted_ = minValue_;
-  } else if (LimitsActive() && v > maxValue_) {
-    text = FormatDouble(maxValue_);
-    accepted_ = maxValue_;
-  } else {
+  if (!ShowLimitBeyond(text, v)) {
     text = FormatInt(v);
     accepted_ = v;
   }
 }
 
 void TNumericEditCore::SetDouble(QString& text, double v) {
-  if (LimitsActive() && v < minValue_) {
-    text = FormatDouble(minValue_);
-    accepted_ = minValue_;
-  } else if (LimitsActive() && v > maxValue_) {
-    text = FormatDouble(maxValue_);
-    accepted_ = maxValue_;
-  } else {
+  if (!ShowLimitBeyond(text, v)) {
     // Rounding a value next to a limit that is not a multiple of the step may step over the
     // limit: the limit wins.
     if (precision_ != 0) v = ClampToLimits(RoundToPrecision(v));
@@ -98,20 +93,23 @@ double TNumericEditCore::GetDouble(const QString& text) const {
 TNumericEditCore::TKeyVerdict TNumericEditCore::FilterKey(QChar& key, const QString& text, int selectionStart,
                                                           const QString& selected) const {
   if ((key >= u'0' && key <= u'9') || key == kBackspace) return TKeyVerdict::Pass;
-  const QChar decimal = DecimalSeparator();
-  if (key == ThousandsSeparator()) key = decimal;
-  if (key == decimal) {
-    const bool allowed = precision_ == 0 || FormatDouble(precision_).contains(decimal);
-    if (allowed && (!text.contains(decimal) || selected.contains(decimal))) return TKeyVerdict::Pass;
-    return TKeyVerdict::Discard;
-  }
-  if (key == u'-') {
-    if (selectionStart == 0 && NegativesPossible() && (!text.contains(u'-') || selected.contains(u'-')))
-      return TKeyVerdict::Pass;
-    return TKeyVerdict::Discard;
-  }
+  if (key == ThousandsSeparator()) key = DecimalSeparator();
   if (key == kEnter) return TKeyVerdict::Confirm;
-  return TKeyVerdict::Discard;
+  return PassesSeparatorOrMinus(key, precision_, NegativesPossible(), text, selectionStart, selected)
+             ? TKeyVerdict::Pass
+             : TKeyVerdict::Discard;
+}
+
+bool TNumericEditCore::PassesSeparatorOrMinus(QChar key, double precision, bool negatives,
+                                              const QString& text, int selectionStart,
+                                              const QString& selected) {
+  const QChar decimal = DecimalSeparator();
+  bool allowed = false;
+  if (key == decimal)
+    allowed = precision == 0 || FormatDouble(precision).contains(decimal);
+  else if (key == u'-')
+    allowed = selectionStart == 0 && negatives;
+  return allowed && (!text.contains(key) || selected.contains(key));
 }
 
 void TNumericEditCore::Confirm(QString& text) {

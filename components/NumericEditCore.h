@@ -58,6 +58,12 @@ class TNumericEditCore {
   // The key filter for a typed character. text is the field's text, selectionStart the caret
   // (or the start of the selection), selected the selected text. key may be changed.
   TKeyVerdict FilterKey(QChar& key, const QString& text, int selectionStart, const QString& selected) const;
+  // Whether a typed decimal separator or "-" goes on to the text of a field with the step
+  // `precision` that may (`negatives`) hold values below 0: the separator when the step is 0 or
+  // has decimals, the "-" at the start only; each where the text holds none yet or the selection
+  // holds it. false for any other key.
+  static bool PassesSeparatorOrMinus(QChar key, double precision, bool negatives, const QString& text,
+                                     int selectionStart, const QString& selected);
 
   // Enter: the text becomes the limited, rounded entry, and that the accepted value.
   void Confirm(QString& text);
@@ -81,6 +87,8 @@ class TNumericEditCore {
 
  private:
   double ClampToLimits(double v) const;
+  // A value beyond an active limit: the text and the accepted value become that limit, and true.
+  bool ShowLimitBeyond(QString& text, double v);
 
   double precision_ = 0;
   double minValue_ = 0;

@@ -320,12 +320,17 @@ bool TKivSerialData::WriteThroughLink(const std::function<bool(TSerialLink&)>& t
     DoError(true);
     return true;
   }
+  return TransferToEcu(transfer, store, true);
+}
+
+bool TKivSerialData::TransferToEcu(const std::function<bool(TSerialLink&)>& transfer,
+                                   const std::function<void()>& store, bool wholeItem) {
   DoBeforeSetData();
   bool ok = false;
   {
     TLinkGuard guard(*connection_);
     ok = transfer(*connection_->LinkObject());
-    dataValid_ = ok;
+    if (wholeItem) dataValid_ = ok;
   }
   if (!ok) {
     DoError(true);

@@ -177,6 +177,11 @@ class TKivSerialData : public QObject {
   // the result is true; otherwise store() runs only when the ECU took the data.
   bool WriteThroughLink(const std::function<bool(TSerialLink&)>& transfer,
                         const std::function<void()>& store);
+  // The end of every write through a usable connection: the before-event, transfer() under the
+  // connection's lock, then store() and the set-event when the ECU took the data, or the failure
+  // reported. wholeItem: the write covers every value, so DataValid takes its result.
+  bool TransferToEcu(const std::function<bool(TSerialLink&)>& transfer, const std::function<void()>& store,
+                     bool wholeItem);
 
   // The INI guard: both FileSection and FileKeyName empty -> nothing to do (true); exactly one
   // empty -> false; both set -> the file operation goes on (nullopt).

@@ -78,23 +78,14 @@ void TValueEditEx::customEvent(QEvent* e) {
   }
 }
 
-// Whether a typed separator or minus goes on to the text.
+// Whether a typed separator or minus goes on to the text: without a value any separator, and a
+// minus at the start; with one, as the value's step and limits allow.
 bool TValueEditEx::Passes(QChar key) const {
-  const QChar decimal = TNumericEditCore::DecimalSeparator();
-  const QString selected = selectedText();
   const int caret = hasSelectedText() ? selectionStart() : cursorPosition();
-  if (key == decimal) {
-    if (!value_) return true;
-    const double p = value_->Precision();
-    const bool allowed = p == 0 || TNumericEditCore::FormatDouble(p).contains(decimal);
-    return allowed && (!text().contains(decimal) || selected.contains(decimal));
-  }
-  if (key == u'-' && caret == 0) {
-    if (!value_) return true;
-    const bool allowed = value_->ValueMin() < 0 || (value_->ValueMin() == 0 && value_->ValueMax() == 0);
-    return allowed && (!text().contains(u'-') || selected.contains(u'-'));
-  }
-  return false;
+  if (!value_) return key == TNumericEditCore::DecimalSeparator() || (key == u'-' && caret == 0);
+  const bool negatives = value_->ValueMin() < 0 || (value_->ValueMin() == 0 && value_->ValueMax() == 0);
+  return TNumericEditCore::PassesSeparatorOrMinus(key, value_->Precision(), negatives, text(), caret,
+                                                  selectedText());
 }
 
 void TValueEditEx::Refused() {
@@ -104,23 +95,23 @@ void TValueEditEx::Refused() {
 }
 
 void TValueEditEx::keyPressEvent(QKeyEvent* e) {
-  switch (e->key()) {
-    case Qt::Key_Escape:
+  const TEntryKey entryKey = EntryKeyOf(e);
+  switch (entryKey) {
+    case TEntryKey::Escape:
       ShowValue();
       selectAll();
       QLineEdit::keyPressEvent(e);  // not consumed: the window may act on Esc too
       return;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
+    case TEntryKey::Up:
+    case TEntryKey::Down:
       if (!arrowMoveFocus_) break;
-      if (e->key() == Qt::Key_Down)
+      if (entryKey == TEntryKey::Down)
         FocusNextControl();
       else
         FocusPrevControl();
       e->accept();
       return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: {
+    case TEntryKey::Enter: {
       e->accept();
       QPointer<TValueEditEx> alive(this);
       const bool written = AcquireValue();
@@ -131,19 +122,16 @@ void TValueEditEx::keyPressEvent(QKeyEvent* e) {
         Refused();
       return;
     }
-    case Qt::Key_Backspace:
-      QLineEdit::keyPressEvent(e);
+    case TEntryKey::Typed: {
+      const QChar key = e->text().at(0);
+      e->accept();
+      if ((key >= u'0' && key <= u'9') || Passes(key)) QLineEdit::keyPressEvent(e);
       return;
-    default:
+    }
+    case TEntryKey::Other:
       break;
   }
-  if (!TypesCharacter(e)) {
-    QLineEdit::keyPressEvent(e);
-    return;
-  }
-  const QChar key = e->text().at(0);
-  e->accept();
-  if ((key >= u'0' && key <= u'9') || Passes(key)) QLineEdit::keyPressEvent(e);
+  QLineEdit::keyPressEvent(e);
 }
 
 void TValueEditEx::focusInEvent(QFocusEvent* e) {

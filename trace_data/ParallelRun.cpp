@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -9,7 +10,29 @@
 #include <thread>
 #include <vector>
 
+#if defined(__linux__)
+#include <sched.h>
+#elif defined(_WIN32)
+#define NOMINMAX
+#include <windows.h>
+#endif
+
 namespace {
+
+// The processors this thread may run on, and so the threads it starts: an affinity mask (set by
+// taskset, a container's CPU set, start /affinity) may allow fewer than the machine has.
+size_t UsableProcessors() {
+#if defined(__linux__)
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<size_t>(CPU_COUNT(&set));
+#elif defined(_WIN32)
+  DWORD_PTR process = 0, system = 0;
+  if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0)
+    return static_cast<size_t>(std::popcount(process));
+#endif
+  return std::thread::hardware_concurrency();
+}
 
 // What a call gives for the first exception of its pieces: true for none, false for running out
 // of memory; any other is thrown again.
@@ -136,7 +159,7 @@ class TWorkers {
 
 size_t ParallelThreads(size_t most) {
   // Asked of the system once: it may read a file for it.
-  static const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  static const size_t cores = std::max<size_t>(1, UsableProcessors());
   return std::clamp<size_t>(cores, 1, std::min(most, kMostThreads));
 }
 

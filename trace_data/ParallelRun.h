@@ -6,8 +6,9 @@
 
 constexpr size_t kMostThreads = 8;
 
-// The most threads a piece of work is spread over (this one included): the machine's cores,
-// at most `most` (and kMostThreads).
+// The most threads a piece of work is spread over (this one included): the processors the
+// program may run on (its affinity mask; the machine's, without one), at most `most` (and
+// kMostThreads).
 size_t ParallelThreads(size_t most = kMostThreads);
 
 // Runs work(0), work(1) ... work(count - 1) on up to `threads` threads, this one included, and

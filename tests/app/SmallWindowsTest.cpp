@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <memory>
 
 #include "AboutBox.h"
 #include "Animate.h"
@@ -24,6 +25,7 @@
 #include "JpegImage.h"
 #include "PrivateMessage.h"
 #include "ScopedLocale.h"
+#include "WaitCursor.h"
 
 namespace {
 
@@ -34,6 +36,12 @@ void Progress(QWidget* w, intptr_t amount, intptr_t mode) {
 // Clicks a button of the next modal dialog once its loop runs.
 void ClickWhenModal(QPushButton* button) {
   QTimer::singleShot(0, button, [button] { button->click(); });
+}
+
+// The shape over the program, the arrow when no guard holds.
+Qt::CursorShape ShownCursor() {
+  const QCursor* cursor = QApplication::overrideCursor();
+  return cursor ? cursor->shape() : Qt::ArrowCursor;
 }
 
 }  // namespace
@@ -154,6 +162,53 @@ TEST(AboutBox, OkClosesWithOk) {
   EXPECT_EQ(about.Version->text(), QStringLiteral("x.x"));
   ClickWhenModal(about.OKButton);
   EXPECT_EQ(about.exec(), TModalDialog::mrOk);
+}
+
+TEST(WaitCursor, TheInnermostGuardHeldShowsWhateverOrderTheyGoIn) {
+  {  // released outermost first
+    auto outer = std::make_unique<TWaitCursor>(Qt::BusyCursor);
+    auto middle = std::make_unique<TWaitCursor>(Qt::PointingHandCursor);
+    auto inner = std::make_unique<TWaitCursor>();
+    EXPECT_EQ(ShownCursor(), Qt::WaitCursor);
+    outer.reset();
+    EXPECT_EQ(ShownCursor(), Qt::WaitCursor);
+    middle.reset();
+    EXPECT_EQ(ShownCursor(), Qt::WaitCursor);
+    inner.reset();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  }
+  {  // the middle one first
+    TWaitCursor outer(Qt::BusyCursor);
+    auto middle = std::make_unique<TWaitCursor>(Qt::PointingHandCursor);
+    auto inner = std::make_unique<TWaitCursor>();
+    middle->Release();
+    EXPECT_EQ(ShownCursor(), Qt::WaitCursor);
+    inner.reset();
+    EXPECT_EQ(ShownCursor(), Qt::BusyCursor);
+    middle.reset();  // released already: takes nothing more
+    EXPECT_EQ(ShownCursor(), Qt::BusyCursor);
+  }
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(WaitCursor, ChangeShowsOnlyWhileTheGuardIsInnermost) {
+  TWaitCursor outer(Qt::BusyCursor);
+  {
+    TWaitCursor inner;
+    outer.Change(Qt::CrossCursor);  // under the inner one: kept for later
+    EXPECT_EQ(ShownCursor(), Qt::WaitCursor);
+    inner.Change(Qt::PointingHandCursor);
+    EXPECT_EQ(ShownCursor(), Qt::PointingHandCursor);
+  }
+  EXPECT_EQ(ShownCursor(), Qt::CrossCursor);
+  auto inner = std::make_unique<TWaitCursor>();
+  outer.Release();
+  inner->Change(Qt::BusyCursor);  // the last guard held
+  EXPECT_EQ(ShownCursor(), Qt::BusyCursor);
+  outer.Change(Qt::CrossCursor);  // released: changes nothing
+  EXPECT_EQ(ShownCursor(), Qt::BusyCursor);
+  inner.reset();
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 class FormScaricaTest : public ::testing::Test {

@@ -260,6 +260,40 @@ TEST_F(KivArrayLink, MatrixWritesByShape) {
             (std::vector<std::string>{"WriteVariable(0x1121, 5) -> 1"}));
 }
 
+// A write of every value leaves the held values current; one of some elements (a row, a cell,
+// an element) leaves the rest to be read again from the ECU.
+TEST_F(KivArrayLink, OnlyAWriteOfEveryValueMakesTheHeldValuesCurrent) {
+  TKivMatrix table(nullptr, 0x0E);
+  table.SetDataLength(2);
+  table.SetRowDimension(12);
+  table.SetColumnDimension(12);
+  table.SetConnection(&conn);
+  TKivVector vector(nullptr, 0x0C);
+  vector.SetDataLength(2);
+  vector.SetArrayDimension(12);
+  vector.SetConnection(&conn);
+  const std::vector<int> zeros(144);
+  std::vector<double> row(12, 1000);
+  const struct {
+    const char* name;
+    TKivSerialData& data;
+    std::function<bool()> write;
+    bool current;
+  } cases[] = {
+      {"every cell", table, [&] { return table.SetDataInEcu(zeros.data()); }, true},
+      {"one row", table, [&] { return table.SetData(row.data(), 2); }, false},
+      {"one cell", table, [&] { return table.SetData(1234.0, 2, 3); }, false},
+      {"every element", vector, [&] { return vector.SetDataInEcu(zeros.data()); }, true},
+      {"one element", vector, [&] { return vector.SetData(900.0, 5u); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.data.Load());
+    ASSERT_TRUE(c.write());
+    EXPECT_EQ(c.data.DataValid(), c.current);
+  }
+}
+
 TEST_F(KivArrayLink, MatrixCellByAddress) {
   TKivMatrix m(nullptr, 0x21);
   m.SetDataLength(2);

@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <latch>
 #include <mutex>
 #include <new>
@@ -18,6 +25,49 @@ namespace {
 // Waits until `flag` is set, without a timed pause.
 void WaitFor(const std::atomic<bool>& flag) {
   while (!flag.load()) flag.wait(false);
+}
+
+// The threads of this process.
+size_t ThreadsNow() {
+  const std::filesystem::directory_iterator tasks("/proc/self/task");
+  return static_cast<size_t>(std::distance(begin(tasks), end(tasks)));
+}
+
+// Set for the copy of the test program that the affinity test starts.
+constexpr char kPoolChild[] = "PARALLEL_RUN_POOL_CHILD";
+
+// Runs the present test alone in a copy of this program, with kPoolChild set; the copy takes this
+// thread's affinity mask. Its standard output, after "failed:" when it did not end with 0.
+// (posix_spawn: nothing of this program runs in the copy before it starts, as ThreadSanitizer
+// needs; a fork would.)
+std::string RunThisTestInACopy() {
+  const ::testing::TestInfo& test = *::testing::UnitTest::GetInstance()->current_test_info();
+  std::string self = std::filesystem::read_symlink("/proc/self/exe");
+  std::string filter = std::string("--gtest_filter=") + test.test_suite_name() + "." + test.name();
+  std::string child = std::string(kPoolChild) + "=1";
+  char* argv[] = {self.data(), filter.data(), nullptr};
+  std::vector<char*> env;
+  for (char** e = environ; *e; ++e) env.push_back(*e);
+  env.push_back(child.data());
+  env.push_back(nullptr);
+  int out[2];
+  if (pipe(out) != 0) return "failed: no pipe";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  pid_t pid = 0;
+  const bool started = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, env.data()) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  std::string output;
+  char buffer[4096];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+    output.append(buffer, static_cast<size_t>(n));
+  close(out[0]);
+  int status = 0;
+  if (started) waitpid(pid, &status, 0);
+  return started && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? output : "failed:\n" + output;
 }
 
 }  // namespace
@@ -151,4 +201,32 @@ TEST(ParallelRun, PiecesNotStartedWhenOneThrowsDoNotRun) {
     else
       EXPECT_LT(ran, kCount / 2);
   }
+}
+
+// Under an affinity mask of two processors, as taskset or a container's CPU set gives, work is
+// spread over two threads, this one and one the pool starts, however many the machine has. The
+// pool is made once per process, so a copy of this program started under the mask makes it.
+TEST(ParallelRun, ThePoolStartsThreadsOnlyForTheProcessorsAllowed) {
+  if (std::getenv(kPoolChild)) {
+    // A sanitizer may start a thread of its own with the first one made: that one is not counted.
+    std::thread([] {}).join();
+    const size_t before = ThreadsNow();
+    std::atomic<int> ran{0};
+    EXPECT_TRUE(RunParallel(64, [&](size_t) { ++ran; }));
+    EXPECT_EQ(ran, 64);
+    std::printf("pool: %zu threads, %zu started\n", ParallelThreads(), ThreadsNow() - before);
+    std::fflush(stdout);
+    return;
+  }
+  cpu_set_t allowed, two;
+  CPU_ZERO(&allowed);
+  CPU_ZERO(&two);
+  ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  if (CPU_COUNT(&allowed) < 2) GTEST_SKIP() << "one processor allowed";
+  for (int cpu = 0; CPU_COUNT(&two) < 2; ++cpu)
+    if (CPU_ISSET(cpu, &allowed)) CPU_SET(cpu, &two);
+  ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);  // while the copy runs
+  const std::string output = RunThisTestInACopy();
+  ASSERT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
+  EXPECT_NE(output.find("pool: 2 threads, 1 started"), std::string::npos) << output;
 }
