@@ -220,6 +220,21 @@ void TRoadMapping::SetViewControlsEnabled(bool gas, bool petrol) {
   page->CheckEntrambeMappe->setEnabled(petrol);
 }
 
+void TRoadMapping::LockView() {
+  viewLocked_ = true;
+  SetViewControlsEnabled(false, false);
+}
+
+void TRoadMapping::UnlockView() {
+  viewLocked_ = false;
+  SetViewControlsEnabled(true, EcuData && EcuData->HasMappaBenzina);
+}
+
+bool TRoadMapping::ApplyViewLock() {
+  if (viewLocked_) SetViewControlsEnabled(false, false);
+  return viewLocked_;
+}
+
 void TRoadMapping::Translate() {
   TranslateCaption(MenuMappatura, 128);
   TranslateCaption(MenuToggleMappatura, MappingMode() ? 129 : 130);
@@ -251,7 +266,7 @@ void TRoadMapping::MenuToggleMappaturaClick() {
   if (entering) {
     MenuToggleMappatura->setText(Text(129, "Termina mo&dalità mappatura"));
     MenuToggleMappatura->setShortcut(kLeaveMode);
-    SetViewControlsEnabled(false, false);
+    LockView();
     MenuCancellaDati->setEnabled(false);
   } else {
     // The view controls stay disabled until the points are cleared.
@@ -290,7 +305,7 @@ void TRoadMapping::MenuCancellaDatiClick() {
     return;
   DatiMappati->Clear();
   DatiMappati->ClearGriglia();
-  SetViewControlsEnabled(true, EcuData && EcuData->HasMappaBenzina);
+  UnlockView();
   RepaintMap();
 }
 
@@ -299,6 +314,8 @@ void TRoadMapping::MenuModMappaturaClick() {
     TFormDatiMappati points(form_);
     points.ShowModal();
   }
+  // Points added here are meant for the map in view, as points acquired with Space.
+  if (DatiMappati && DatiMappati->Count() > 0) LockView();
   RepaintMap();
 }
 

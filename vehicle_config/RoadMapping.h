@@ -79,6 +79,19 @@ class TRoadMapping final : public QObject {
 
   // Mapping mode: on while MenuAcqMappatura is enabled.
   bool MappingMode() const;
+  // The target map is locked from entering mapping mode or an acquisition until the points are
+  // cleared: the three map views of the map page and "Usa valore benzina" are disabled, so the
+  // map the points are meant for does not change under them. The lock lasts over the editor's
+  // visits (it belongs to this object, which lives as long as the editor); every showing of the
+  // editor applies it again (ApplyViewLock).
+  bool ViewLocked() const { return viewLocked_; }
+  void LockView();
+  // Ends the lock: the gas view and "Usa valore benzina" enabled, the petrol views only when
+  // the ECU has a petrol map.
+  void UnlockView();
+  // Sets the view controls as the lock says; false when unlocked, where the caller's own rule
+  // decides what they show.
+  bool ApplyViewLock();
   // Loads the menu's texts in the current language.
   void Translate();
 
@@ -111,4 +124,5 @@ class TRoadMapping final : public QObject {
   static MapChartViewer& Viewer();
 
   TFormConfig* form_;
+  bool viewLocked_ = false;
 };
