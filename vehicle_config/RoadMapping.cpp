@@ -102,10 +102,12 @@ bool Interpolate(TDatiMappati& store, TEcuData& data, bool petrol, bool markUsed
   int32_t before[TEcuData::kMapSize][TEcuData::kMapSize];
   std::memcpy(before, data.UndoMappa, sizeof before);
   const bool beforeValid = data.UndoValida;
+  const bool beforePetrol = data.UndoBenzina;
   data.SaveUndoMappa(petrol);
   if (!FitMapSpline(store.Samples(), petrol, false)) {
     std::memcpy(data.UndoMappa, before, sizeof before);
     data.UndoValida = beforeValid;
+    data.UndoBenzina = beforePetrol;
     return false;
   }
   if (markUsed) store.ClearChanged();

@@ -49,8 +49,9 @@ int Acquire(TDatiMappati& store, const TLiveValues& live, bool usePetrol, const 
 // still be undone.
 bool Interpolate(TDatiMappati& store, TEcuData& data, bool petrol, bool markUsed = true);
 // Restores the map saved by the last interpolation into the data set; false when nothing is
-// saved (or it was restored already). A restored petrol map is also written to the ECU row by
-// row here, since the maps-only write that follows carries the axes and the gas map only.
+// saved (or it was restored already) or the copy is of the other map. A restored petrol map is
+// also written to the ECU row by row here, since the maps-only write that follows carries the
+// axes and the gas map only.
 bool Undo(TEcuData& data, bool petrol);
 
 }  // namespace RoadMapping
