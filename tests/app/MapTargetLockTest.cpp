@@ -6,7 +6,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
+#include <QPixmap>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <functional>
 
@@ -24,6 +27,7 @@ class MapTargetLockTest : public LanguageFixture {
   void InEditor(const std::function<void(TFormConfig&, TPageMappa&, TRoadMapping&)>& inside) {
     bool ran = false;
     OnNextModal([&](QDialog*) {
+      EXPECT_TRUE(QTest::qWaitForWindowActive(config_.get()));  // the keys go to the editor
       config_->StopLiveTimer();
       config_->SetActivePage(TabMappa);
       inside(*config_, *static_cast<TPageMappa*>(config_->Page(TabMappa)), *config_->Mapping());
@@ -120,7 +124,11 @@ TEST_F(MapTargetLockTest, TheTargetMapStaysLockedWhileThePointsAreHeld) {
           QApplication::processEvents();
           const QString name =
               QStringLiteral("map-target-locked-%1.png").arg(CurrentLanguage == 0 ? "it" : "en");
-          EXPECT_TRUE(editor.grab().save(ShotFile(name), "PNG"));
+          // On an X server the screen as the user sees it, offscreen the editor's own picture.
+          const QPixmap shot = QGuiApplication::platformName() == QStringLiteral("xcb")
+                                   ? editor.screen()->grabWindow(0)
+                                   : editor.grab();
+          EXPECT_TRUE(shot.save(ShotFile(name), "PNG"));
         }
       });
     }
