@@ -85,7 +85,6 @@ class TRoadMapping final : public QObject {
   // map the points are meant for does not change under them. The lock lasts over the editor's
   // visits (it belongs to this object, which lives as long as the editor); every showing of the
   // editor applies it again (ApplyViewLock).
-  bool ViewLocked() const { return viewLocked_; }
   void LockView();
   // Ends the lock: the gas view and "Usa valore benzina" enabled, the petrol views only when
   // the ECU has a petrol map.
