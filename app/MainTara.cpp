@@ -88,6 +88,8 @@ bool LoadBaseCalibration(TFormMain& main) {
     if (!data.LoadMapOnly(FileName8(nearest).constData(), a, rpmAxis, mapAxis) ||
         !data.LoadMapOnly(FileName8(second).constData(), b, rpmAxis, mapAxis))
       return failed();
+    // The base map takes the gas map's place: no undo brings back the vehicle's own.
+    data.ClearUndoMappa();
     // Cell by cell, written through to the ECU as one pass. Once the ECU no longer takes
     // the cells (the line dropped, or it stopped answering), the rest go into memory only:
     // memory holds the base map whole, and nothing waits on an ECU that does not answer.

@@ -422,6 +422,8 @@ int TEcuData::LoadConfiguration(const char* name, bool mapsOnly) {
       fileRefusal_ = *refusal;
       throw EConfigFileError();
     }
+    // The map copy belongs to the configuration held before the file's.
+    ClearUndoMappa();
     SendProgress(0, ProgressSet);
     const auto load = [&](const ConfigKey& e) {
       const int step = ProgressOf(e, mapsOnly);

@@ -51,6 +51,7 @@ struct TEcuDataFields {
   bool HasMappaBenzina = true;                    // the ECU holds the petrol map
   int32_t UndoMappa[kMapSize][kMapSize] = {};     // one-level undo copy of a map
   bool UndoValida = false;                        // UndoMappa holds a copy
+  bool UndoBenzina = false;                       // the copy is of the petrol map (else the gas map)
   int32_t SequenzaIniezione[kCylinders] = {};     // bits 0-2 order number, bit 7 bank
   int32_t RifGiri[kMapSize] = {};                 // rpm breakpoints
   int32_t RifMAP[kMapSize] = {};                  // MAP breakpoints, raw = V x 51
@@ -360,7 +361,8 @@ class TEcuData : public TEcuDataFields {
   bool SetCodiceCliente(uint8_t code);
   // Reads the whole configuration; leaves Changed set. 1, or 0 when there is no link object or
   // the pass was cut short (the link closed or the ECU stopped answering): every value and
-  // Changed are then as they were before the pass.
+  // Changed are then as they were before the pass. With a link object the map undo copy is
+  // emptied either way.
   int ReadAll();
   // Writes the axes and the gas map, and unless mapsOnly everything else. Returns 0.
   int WriteAll(bool mapsOnly);
@@ -371,8 +373,16 @@ class TEcuData : public TEcuDataFields {
   bool ApplyPresetLambda();
   // Enrichment presets for the present fuel; true when every preset value is now held.
   bool ApplyPresetArricchimento();
+  // The one-level map undo. SaveUndoMappa copies the petrol (true) or gas map into the undo
+  // copy, which remembers which map it holds. RestoreUndoMappa puts the copy back (no ECU
+  // write) and empties it, only when it holds that same map: false, nothing changed, otherwise.
+  // DropUndoMappa empties a copy of that map (one made stale by another change of the map),
+  // ClearUndoMappa any copy (the configuration it came from is gone: reading the whole
+  // configuration and loading a configuration file clear it too).
   void SaveUndoMappa(bool benzina);
   bool RestoreUndoMappa(bool benzina);
+  void DropUndoMappa(bool benzina);
+  void ClearUndoMappa();
 
   // ---- configuration files (EcuConfigFile.cpp, EcuConfigContent.cpp) ------------------------
   // Failures: OpenConfigIni raises EConfigFileError ("Impossibile aprire il file",
@@ -412,7 +422,7 @@ class TEcuData : public TEcuDataFields {
   // 1, or 0 after any failure. A failed save leaves the stored file, FilePath and Changed as
   // they were; a failed load (unreadable, empty, foreign or damaged file, or a value the ECU
   // cannot hold) leaves the whole data set as it was. A key the file lacks, or holds without a
-  // value, leaves its field as it is. name null = FilePath.
+  // value, leaves its field as it is. A load empties the map undo copy. name null = FilePath.
   int SaveConfiguration(const char* name = nullptr, bool mapsOnly = false);
   int LoadConfiguration(const char* name = nullptr, bool mapsOnly = false);
   // The gas map and both axes of another file into the caller's buffers: only the keys the file

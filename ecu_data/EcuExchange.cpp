@@ -90,6 +90,9 @@ bool TEcuData::SetCodiceCliente(uint8_t code) {
 int TEcuData::ReadAll() {
   if (!SerialLink) return 0;  // no link object: nothing can be read
   using LinkTransfer::ItemMissing;
+  // The map copy belongs to what was held before: an undo never puts it into this ECU, whether
+  // the pass reads everything or not.
+  ClearUndoMappa();
   // A pass cut short puts every value back: the data set never mixes the ECU's values with
   // earlier ones.
   const TEcuDataFields before = *this;
@@ -438,11 +441,19 @@ bool TEcuData::ApplyPresetArricchimento() {
 void TEcuData::SaveUndoMappa(bool benzina) {
   std::memcpy(UndoMappa, benzina ? MappaBenzina : Mappa, sizeof UndoMappa);
   UndoValida = true;
+  UndoBenzina = benzina;
 }
 
 bool TEcuData::RestoreUndoMappa(bool benzina) {
-  if (!UndoValida) return false;
+  // A copy of the other map never goes into this one.
+  if (!UndoValida || UndoBenzina != benzina) return false;
   UndoValida = false;
   std::memcpy(benzina ? MappaBenzina : Mappa, UndoMappa, sizeof UndoMappa);
   return true;
 }
+
+void TEcuData::DropUndoMappa(bool benzina) {
+  if (UndoBenzina == benzina) ClearUndoMappa();
+}
+
+void TEcuData::ClearUndoMappa() { UndoValida = false; }

@@ -2,7 +2,6 @@
 // closing.
 #include "Config.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -253,9 +252,7 @@ void TFormConfig::FormKeyPress(QChar key) {
   auto* acquire = findChild<QAction*>(QStringLiteral("MenuAcqMappatura"));
   if (acquire && (acquire->isEnabled() || ActivePage() == TabMappa)) {
     emit acquire->triggered(acquire->isChecked());
-    if (auto* a = findChild<QAction*>(QStringLiteral("MenuUsaBenzina"))) a->setEnabled(false);
-    for (const char* name : {"CheckMappaGas", "CheckMappaBenzina", "CheckEntrambeMappe"})
-      if (auto* b = findChild<QAbstractButton*>(QString::fromLatin1(name))) b->setEnabled(false);
+    roadMapping_->LockView();
   }
   SpacePressed = true;
 }
@@ -268,11 +265,7 @@ bool TFormConfig::AcquiredDataGuard() {
     return false;
   DatiMappati->Clear();
   DatiMappati->ClearGriglia();
-  const bool petrol = EcuData && EcuData->HasMappaBenzina;
-  if (auto* a = findChild<QAction*>(QStringLiteral("MenuUsaBenzina"))) a->setEnabled(true);
-  if (auto* b = findChild<QAbstractButton*>(QStringLiteral("CheckMappaGas"))) b->setEnabled(true);
-  for (const char* name : {"CheckMappaBenzina", "CheckEntrambeMappe"})
-    if (auto* b = findChild<QAbstractButton*>(QString::fromLatin1(name))) b->setEnabled(petrol);
+  roadMapping_->UnlockView();
   return true;
 }
 

@@ -210,6 +210,8 @@ void TPageMappa::LiveTick(const TLivePanel& live, bool active) {
 }
 
 void TPageMappa::FormShow() {
+  // While points are held the view and the use-petrol option stay as they are, disabled.
+  if (Form() && Form()->Mapping() && Form()->Mapping()->ApplyViewLock()) return;
   CheckMappaBenzina->setEnabled(EcuData && EcuData->HasMappaBenzina);
   QRadioButton* checked = CheckMappaBenzina->isChecked()    ? CheckMappaBenzina
                           : CheckEntrambeMappe->isChecked() ? CheckEntrambeMappe

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <cstring>
 
 #include "AcquisitionStore.h"
 #include "Adattativita.h"
@@ -288,9 +289,13 @@ void TPageAdatta::MenuCalcolaAdattaClick() {
     return;
   }
   DatiMappati->AssignList(points);
-  // The gas map before the calculation stays in the undo buffer, as before an interpolation.
-  EcuData->SaveUndoMappa(false);
+  // The calculation is not an interpolation to undo: the undo copy stays, but a copy of the gas
+  // map the fit changed would take back this calculation and the interpolation before it at
+  // once, so it goes.
+  int32_t gasBefore[TEcuData::kMapSize][TEcuData::kMapSize];
+  std::memcpy(gasBefore, EcuData->Mappa, sizeof gasBefore);
   const bool fitted = FitMapSpline(DatiMappati->Samples(), false, true);
+  if (std::memcmp(gasBefore, EcuData->Mappa, sizeof gasBefore) != 0) EcuData->DropUndoMappa(false);
   wait.Release();
   if (fitted)
     ShowPrompt(form, caption, kCalcDone, PromptIcon::None);

@@ -102,10 +102,12 @@ bool Interpolate(TDatiMappati& store, TEcuData& data, bool petrol, bool markUsed
   int32_t before[TEcuData::kMapSize][TEcuData::kMapSize];
   std::memcpy(before, data.UndoMappa, sizeof before);
   const bool beforeValid = data.UndoValida;
+  const bool beforePetrol = data.UndoBenzina;
   data.SaveUndoMappa(petrol);
   if (!FitMapSpline(store.Samples(), petrol, false)) {
     std::memcpy(data.UndoMappa, before, sizeof before);
     data.UndoValida = beforeValid;
+    data.UndoBenzina = beforePetrol;
     return false;
   }
   if (markUsed) store.ClearChanged();
@@ -220,6 +222,21 @@ void TRoadMapping::SetViewControlsEnabled(bool gas, bool petrol) {
   page->CheckEntrambeMappe->setEnabled(petrol);
 }
 
+void TRoadMapping::LockView() {
+  viewLocked_ = true;
+  SetViewControlsEnabled(false, false);
+}
+
+void TRoadMapping::UnlockView() {
+  viewLocked_ = false;
+  SetViewControlsEnabled(true, EcuData && EcuData->HasMappaBenzina);
+}
+
+bool TRoadMapping::ApplyViewLock() {
+  if (viewLocked_) SetViewControlsEnabled(false, false);
+  return viewLocked_;
+}
+
 void TRoadMapping::Translate() {
   TranslateCaption(MenuMappatura, 128);
   TranslateCaption(MenuToggleMappatura, MappingMode() ? 129 : 130);
@@ -251,7 +268,7 @@ void TRoadMapping::MenuToggleMappaturaClick() {
   if (entering) {
     MenuToggleMappatura->setText(Text(129, "Termina mo&dalità mappatura"));
     MenuToggleMappatura->setShortcut(kLeaveMode);
-    SetViewControlsEnabled(false, false);
+    LockView();
     MenuCancellaDati->setEnabled(false);
   } else {
     // The view controls stay disabled until the points are cleared.
@@ -290,7 +307,7 @@ void TRoadMapping::MenuCancellaDatiClick() {
     return;
   DatiMappati->Clear();
   DatiMappati->ClearGriglia();
-  SetViewControlsEnabled(true, EcuData && EcuData->HasMappaBenzina);
+  UnlockView();
   RepaintMap();
 }
 
@@ -299,6 +316,8 @@ void TRoadMapping::MenuModMappaturaClick() {
     TFormDatiMappati points(form_);
     points.ShowModal();
   }
+  // Points added here are meant for the map in view, as points acquired with Space.
+  if (DatiMappati && DatiMappati->Count() > 0) LockView();
   RepaintMap();
 }
 

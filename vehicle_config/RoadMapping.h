@@ -49,8 +49,9 @@ int Acquire(TDatiMappati& store, const TLiveValues& live, bool usePetrol, const 
 // still be undone.
 bool Interpolate(TDatiMappati& store, TEcuData& data, bool petrol, bool markUsed = true);
 // Restores the map saved by the last interpolation into the data set; false when nothing is
-// saved (or it was restored already). A restored petrol map is also written to the ECU row by
-// row here, since the maps-only write that follows carries the axes and the gas map only.
+// saved (or it was restored already) or the copy is of the other map. A restored petrol map is
+// also written to the ECU row by row here, since the maps-only write that follows carries the
+// axes and the gas map only.
 bool Undo(TEcuData& data, bool petrol);
 
 }  // namespace RoadMapping
@@ -79,6 +80,18 @@ class TRoadMapping final : public QObject {
 
   // Mapping mode: on while MenuAcqMappatura is enabled.
   bool MappingMode() const;
+  // The target map is locked from entering mapping mode or an acquisition until the points are
+  // cleared: the three map views of the map page and "Usa valore benzina" are disabled, so the
+  // map the points are meant for does not change under them. The lock lasts over the editor's
+  // visits (it belongs to this object, which lives as long as the editor); every showing of the
+  // editor applies it again (ApplyViewLock).
+  void LockView();
+  // Ends the lock: the gas view and "Usa valore benzina" enabled, the petrol views only when
+  // the ECU has a petrol map.
+  void UnlockView();
+  // Sets the view controls as the lock says; false when unlocked, where the caller's own rule
+  // decides what they show.
+  bool ApplyViewLock();
   // Loads the menu's texts in the current language.
   void Translate();
 
@@ -111,4 +124,5 @@ class TRoadMapping final : public QObject {
   static MapChartViewer& Viewer();
 
   TFormConfig* form_;
+  bool viewLocked_ = false;
 };

@@ -134,10 +134,13 @@ TEST_F(BaseCalibrationLoad, BetweenTheTwoNearestCellByCell) {
   MakeBase(QStringLiteral("b_lpg_1800"), 700, 6500);
   SetDisplacement(1600);
   const int32_t lastRpm = data.RifGiri[11];
+  data.SaveUndoMappa(false);
   ecu.ClearCalls();
   ASSERT_TRUE(LoadBaseCalibration(Main()));
-  // The mean of both files' cells, written cell by cell; the axes stay the data set's.
+  // The mean of both files' cells, written cell by cell; the axes stay the data set's. No undo
+  // brings back the map it replaced.
   ExpectMap([](int r, int c) { return 600 + r * 12 + c; });
+  EXPECT_FALSE(data.RestoreUndoMappa(false));
   EXPECT_EQ(ecu.CountCalls(SimOp::WriteCell, 0x20E), 144);
   EXPECT_EQ(data.RifGiri[11], lastRpm);
   EXPECT_TRUE(prompts.Shown().empty());
@@ -165,9 +168,11 @@ TEST_F(BaseCalibrationLoad, ExactOrOnlyFileIsLoadedWholeAndWritten) {
   MakeBase(QStringLiteral("a_lpg_1600"), 300, 6800);
   MakeBase(QStringLiteral("b_lpg_1700"), 900);
   SetDisplacement(1600);
+  data.SaveUndoMappa(false);
   ecu.ClearCalls();
   ASSERT_TRUE(LoadBaseCalibration(Main()));
   ExpectMap([](int r, int c) { return 300 + r * 12 + c; });
+  EXPECT_FALSE(data.RestoreUndoMappa(false));
   EXPECT_EQ(data.RifGiri[11], 6800);  // the file's breakpoints too
   EXPECT_EQ(ecu.Stored(0x20C, 11), 6800);
   // One file far away: loaded all the same.

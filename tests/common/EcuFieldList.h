@@ -5,8 +5,8 @@
 #define ECU_FIELDS(X) X(FilePath) X(IniOpen) X(FileKey) X(Changed) X(WriteThrough) ECU_VALUE_FIELDS(X)
 #define ECU_VALUE_FIELDS(X)                                                                       \
   X(Mappa) X(MappaBenzina)                                                                        \
-  X(HasMappaBenzina) X(UndoMappa) X(UndoValida) X(SequenzaIniezione) X(RifGiri) X(RifMAP)         \
-  X(RifOpenLoop) X(PassiInvArr) X(PassiInvSmg) X(PassiIngr) X(PassiSmag) X(TipoSensore)          \
+  X(HasMappaBenzina) X(UndoMappa) X(UndoValida) X(UndoBenzina) X(SequenzaIniezione) X(RifGiri)    \
+  X(RifMAP) X(RifOpenLoop) X(PassiInvArr) X(PassiInvSmg) X(PassiIngr) X(PassiSmag) X(TipoSensore) \
   X(GiriCambioMemo) X(CambioDisattivo) X(RifSensore) X(CorrezioneLivello) X(ArrPerTps)           \
   X(VarCumulo) X(MappaArr) X(NumeroRigheArr) X(RifCumulo) X(CorrezioneZona) X(CoefficienteZona)   \
   X(ZonaCella) X(ValoreCella) X(ValoreZona) X(NumeroZone) X(Descrizione) X(DatiEcu35) X(Stato)    \

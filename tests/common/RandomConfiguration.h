@@ -298,6 +298,7 @@ inline TEcuDataFields AsCarried(const TEcuData& saved, TEcuData& opened) {
   f.HasMappaBenzina = s.HasMappaBenzina;
   std::memcpy(f.UndoMappa, s.UndoMappa, sizeof f.UndoMappa);
   f.UndoValida = s.UndoValida;
+  f.UndoBenzina = s.UndoBenzina;
   f.GiriCambioMemo = s.GiriCambioMemo;
   f.CambioDisattivo = s.CambioDisattivo;
   f.NumeroRigheArr = s.NumeroRigheArr;

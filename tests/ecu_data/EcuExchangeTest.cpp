@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -584,6 +585,59 @@ TEST_F(ExchangeTest, PresetsAndUndo) {
   data.SetMappaBenzina(1, 1, 3.0);
   EXPECT_TRUE(data.RestoreUndoMappa(true));
   EXPECT_EQ(data.MappaBenzina[1][1], 0);
+}
+
+// The undo copy knows which map it holds: it goes back only into that map, and a pass that
+// replaces the configuration (a read, whole or cut short, or a file load) empties it.
+TEST_F(ExchangeTest, TheUndoCopyGoesBackOnlyIntoTheMapItHolds) {
+  QTemporaryDir dir;
+  const QByteArray file = QFile::encodeName(dir.filePath("undo.cfg"));
+  ASSERT_EQ(data.SaveConfiguration(file.constData()), 1);
+  const struct {
+    const char* what;
+    bool savedPetrol;
+    std::function<void()> between;  // after the save, before the restore
+    bool restorePetrol;
+    bool restores;
+  } cases[] = {
+      {"gas into gas", false, [] {}, false, true},
+      {"petrol into petrol", true, [] {}, true, true},
+      {"gas never into petrol", false, [] {}, true, false},
+      {"petrol never into gas", true, [] {}, false, false},
+      {"the other map's copy dropped", true, [&] { data.DropUndoMappa(false); }, true, true},
+      {"this map's copy dropped", true, [&] { data.DropUndoMappa(true); }, true, false},
+      {"read from the ECU", false, [&] { ASSERT_EQ(data.ReadAll(), 1); }, false, false},
+      {"configuration loaded", false, [&] { ASSERT_EQ(data.LoadConfiguration(file.constData()), 1); }, false,
+       false},
+      {"maps loaded", true, [&] { ASSERT_EQ(data.LoadConfiguration(file.constData(), true), 1); }, true,
+       false},
+      {"read cut short", true,
+       [&] {
+         ecu.DropLinkAfter(20);
+         ASSERT_EQ(data.ReadAll(), 0);
+       },
+       true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int32_t(&saved)[12][12] = c.savedPetrol ? data.MappaBenzina : data.Mappa;
+    saved[5][5] = 1000;
+    data.SaveUndoMappa(c.savedPetrol);
+    saved[5][5] = 1234;  // edited after the copy
+    c.between();
+    const TEcuDataFields before = data;
+    Reset();
+    EXPECT_EQ(data.RestoreUndoMappa(c.restorePetrol), c.restores);
+    EXPECT_TRUE(ecu.Calls().empty());  // restoring writes nothing
+    if (c.restores) {
+      EXPECT_EQ(saved[5][5], 1000);
+      EXPECT_FALSE(data.RestoreUndoMappa(c.restorePetrol));  // once
+    } else {
+      EXPECT_EQ(std::memcmp(data.Mappa, before.Mappa, sizeof data.Mappa), 0);
+      EXPECT_EQ(std::memcmp(data.MappaBenzina, before.MappaBenzina, sizeof data.Mappa), 0);
+    }
+    data.ClearUndoMappa();
+  }
 }
 
 TEST(ExchangeWithoutLink, NothingHappensAndNothingCrashes) {

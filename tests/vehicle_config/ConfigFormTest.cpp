@@ -27,6 +27,7 @@
 #include "NumericEdit.h"
 #include "PageFixture.h"
 #include "ProcessRunner.h"
+#include "RoadMapping.h"
 #include "SmallDisk.h"
 #include "TraceReaderRule.h"
 
@@ -589,12 +590,11 @@ TEST_F(ConfigFormTest, TranslationLoadsTextsAndKeepsDesignTextsTheLanguageLacks)
 }
 
 TEST_F(ConfigFormTest, SpaceOnTheMapPageTakesARoadMappingSample) {
-  // The road-mapping menu items, as their unit adds them.
+  // The acquisition item, counting its samples in the place of road mapping's own.
   auto* acquire = new QAction("Acquisisci", form_.get());
   acquire->setObjectName("MenuAcqMappatura");
   acquire->setEnabled(false);
-  auto* petrol = new QAction("Usa benzina", form_.get());
-  petrol->setObjectName("MenuUsaBenzina");
+  QAction* petrol = form_->Mapping()->MenuUsaBenzina;
   int samples = 0;
   QObject::connect(acquire, &QAction::triggered, [&] { ++samples; });
 

@@ -18,6 +18,7 @@
 #include "MapGridPage.h"
 #include "NumericEdit.h"
 #include "PageFixture.h"
+#include "RoadMapping.h"
 
 namespace {
 
@@ -213,17 +214,15 @@ TEST_F(ConfigFrameTest, LimitHintOfFractionalLimitsUsesTheUsersSeparator) {
 }
 
 TEST_F(ConfigFrameTest, GuardYesEnablesTheViewButtonsAsThePetrolMapAllows) {
-  auto* usaBenzina = new QAction("Usa benzina", form_.get());
-  usaBenzina->setObjectName("MenuUsaBenzina");
+  QAction* usaBenzina = form_->Mapping()->MenuUsaBenzina;
   auto* map = static_cast<TPageMappa*>(form_->Page(TabMappa));
   for (const bool petrol : {true, false}) {
     SCOPED_TRACE(petrol);
     data_.HasMappaBenzina = petrol;
     form_->SetActivePage(TabMappa);
     // A sample taken with Space disabled them.
-    usaBenzina->setEnabled(false);
-    for (QRadioButton* b : {map->CheckMappaGas, map->CheckMappaBenzina, map->CheckEntrambeMappe})
-      b->setEnabled(false);
+    form_->Mapping()->LockView();
+    ASSERT_FALSE(usaBenzina->isEnabled());
     dati_.Add(2000, 2.0, 3000, 0);
     prompts_.Answer(PromptYes);
     Key(Qt::Key_F1);

@@ -1,11 +1,14 @@
 // The adaptivity page and menu against the simulated ECU: the learning parameters shown from
 // the data set and the idle corrections from the link, the enable box with its remembered
 // maximum, the learning zone written as one value, clearing the corrections with Yes/No, the
-// calculation parameters, and the new gas map computed from the ECU's learnt zones (with its
-// undo and its failures); the map page's correction from the road-mapping points; pictures.
+// calculation parameters, and the new gas map computed from the ECU's learnt zones (its
+// failures, and the map undo around it); the map page's correction from the road-mapping
+// points; pictures.
 #include <QDir>
 #include <QPushButton>
+#include <QRadioButton>
 #include <set>
+#include <vector>
 
 #include "ChainCheckBox.h"
 #include "LayoutCheck.h"
@@ -205,7 +208,7 @@ TEST_F(PageAdattaTest, CalculationParametersAreKeptForTheForm) {
   form_->StopLiveTimer();
 }
 
-TEST_F(PageAdattaTest, TheLearntZonesGiveANewGasMapThatCanBeUndone) {
+TEST_F(PageAdattaTest, TheLearntZonesGiveANewGasMap) {
   data_.Flag1 |= 0x20;  // relative correction
   TPageAdatta* p = Page();
   // Learnt after the data set was read: the calculation reads the ECU's tables anew.
@@ -245,11 +248,106 @@ TEST_F(PageAdattaTest, TheLearntZonesGiveANewGasMapThatCanBeUndone) {
   for (int r = 0; r < 12; ++r)
     for (int c = 0; c < 12; ++c) ASSERT_EQ(StoredGas(r, c), data_.Mappa[r][c]) << r << "," << c;
   EXPECT_FALSE(form_->IsLiveTimerActive());
+}
 
-  // The map before the calculation is in the undo buffer.
-  ASSERT_TRUE(data_.RestoreUndoMappa(false));
-  for (int r = 0; r < 12; ++r)
-    for (int c = 0; c < 12; ++c) ASSERT_EQ(data_.GetMappa(r, c), before[r][c]);
+// The map undo after the calculation, through the editor's menus: an undo restores a map only
+// from a copy of that same map, made by the interpolation before; the calculation keeps a copy
+// of the petrol map and drops one of the gas map it changed; a read of the ECU drops any copy.
+TEST_F(PageAdattaTest, TheUndoAfterTheCalculationRestoresOnlyTheMapItCopied) {
+  enum Step { GasFit, PetrolFit, Calculation, ReadAgain };
+  const struct {
+    const char* what;
+    std::vector<Step> steps;
+    bool undoPetrol;  // the view the undo is asked in
+    bool restores;
+  } cases[] = {
+      {"calculation alone", {Calculation}, true, false},
+      {"calculation alone, gas view", {Calculation}, false, false},
+      {"gas interpolation", {GasFit}, true, false},
+      {"gas interpolation, then the calculation", {GasFit, Calculation}, false, false},
+      {"gas interpolation, ECU read again", {GasFit, ReadAgain}, false, false},
+      {"petrol interpolation, ECU read again", {PetrolFit, ReadAgain}, true, false},
+      {"petrol interpolation, then the calculation", {PetrolFit, Calculation}, true, true},
+  };
+  data_.Flag1 |= 0x20;  // relative correction
+  auto* mapping = form_->Mapping();
+  auto* mapPage = static_cast<TPageMappa*>(form_->Page(TabMappa));
+  const auto chooseView = [&](bool petrol) {
+    form_->SetActivePage(TabMappa);
+    (petrol ? mapPage->CheckMappaBenzina : mapPage->CheckMappaGas)->click();
+    ASSERT_EQ(mapping->MenuUsaBenzina->isChecked(), petrol);
+  };
+  const auto ecuMap = [&](int code) {
+    std::vector<int32_t> m(144);
+    for (int i = 0; i < 144; ++i) m[i] = ecu_.Stored(code, i);
+    return m;
+  };
+  const auto dataMap = [](const int32_t(&map)[12][12]) {
+    return std::vector<int32_t>(&map[0][0], &map[0][0] + 144);
+  };
+  int vehicle = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    data_.ClearUndoMappa();
+    std::vector<int32_t> petrolBeforeFit = dataMap(data_.MappaBenzina);
+    for (const Step step : c.steps) {
+      prompts_.Clear();
+      switch (step) {
+        case GasFit:
+        case PetrolFit: {
+          chooseView(step == PetrolFit);
+          petrolBeforeFit = dataMap(data_.MappaBenzina);
+          const int rpm[] = {900, 1800, 3000, 4200, 2500};
+          const double map[] = {0.4, 1.5, 2.6, 3.8, 3.0};
+          dati_.Clear();
+          for (int i = 0; i < 5; ++i) dati_.Add(rpm[i], map[i], 2000 + 700 * i + 50 * vehicle, 0);
+          prompts_.Answer(PromptYes);
+          mapping->MenuInterpola->trigger();
+          ASSERT_EQ(prompts_.Shown().size(), 1u);  // the question only: the fit went through
+          break;
+        }
+        case Calculation:
+          LearnCorners();
+          if (dati_.Count() > 0) prompts_.Answer(PromptYes);  // the points go
+          Page()->MenuCalcolaAdatta->trigger();
+          ASSERT_EQ(LastPrompt().text, "Calcolo mappa avvenuto con successo");
+          break;
+        case ReadAgain:
+          // Another vehicle: its maps differ from the ones the data set held.
+          for (int i = 0; i < 144; ++i) {
+            ecu_.Store(0x20E, i, 1500 + i + vehicle);
+            ecu_.Store(0x24F, i, 900 + i + vehicle);
+          }
+          ASSERT_EQ(data_.ReadAll(), 1);
+          break;
+      }
+      form_->StopLiveTimer();
+    }
+    ++vehicle;
+    chooseView(c.undoPetrol);
+    const std::vector<int32_t> gas = dataMap(data_.Mappa), petrol = dataMap(data_.MappaBenzina);
+    ASSERT_EQ(ecuMap(0x20E), gas);
+    ASSERT_EQ(ecuMap(0x24F), petrol);
+    prompts_.Clear();
+    ecu_.ClearCalls();
+    prompts_.Answer(PromptYes);
+    mapping->MenuUndo->trigger();
+    form_->StopLiveTimer();
+    EXPECT_EQ(dataMap(data_.Mappa), gas);
+    EXPECT_EQ(ecuMap(0x20E), gas);
+    if (c.restores) {
+      EXPECT_NE(petrolBeforeFit, petrol);
+      EXPECT_EQ(dataMap(data_.MappaBenzina), petrolBeforeFit);
+      EXPECT_EQ(ecuMap(0x24F), petrolBeforeFit);
+      EXPECT_EQ(prompts_.Shown().size(), 1u);
+    } else {
+      EXPECT_EQ(dataMap(data_.MappaBenzina), petrol);
+      EXPECT_EQ(ecuMap(0x24F), petrol);
+      EXPECT_EQ(AllWrites(), 0);
+      EXPECT_EQ(prompts_.Shown().size(), 2u);
+      EXPECT_EQ(LastPrompt().text, "Nessun dato da ripristinare!");
+    }
+  }
 }
 
 TEST_F(PageAdattaTest, CalculationRefusals) {
