@@ -122,14 +122,30 @@ bool TTraceRecorder::Start(int format, const QString& startText, uint32_t startT
   if (tempPath_.isEmpty()) return false;
   format_ = format == 2 ? 2 : 1;
   writeFailed_ = false;
+  wholeBytes_ = 0;
   Write(HeaderLines(format_, startText));
+  if (writeFailed_) {
+    // Not even the header fits: no recording, and no empty file left for the start-up notice.
+    file_.close();
+    QFile::remove(tempPath_);
+    tempPath_.clear();
+    return false;
+  }
   startTick_ = startTick;
   recording_ = true;
-  return !writeFailed_;
+  return true;
 }
 
 void TTraceRecorder::Write(const QByteArray& bytes) {
-  if (file_.write(bytes) != bytes.size()) writeFailed_ = true;
+  if (writeFailed_) return;
+  if (file_.write(bytes) == bytes.size()) {
+    wholeBytes_ += bytes.size();
+    return;
+  }
+  // A full disk takes part of a record: the file is cut back to its last whole record, and
+  // the recording writes nothing more, so what it holds stays a trace that opens.
+  writeFailed_ = true;
+  file_.resize(wholeBytes_);
 }
 
 void TTraceRecorder::Append(uint32_t tick, const TTraceRecord& record) {
