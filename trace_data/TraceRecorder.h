@@ -85,8 +85,9 @@ class TTraceRecorder {
   // Where the temporary files of recordings go for an acquisitions folder: a folder of its own
   // inside it, so that the save dialog, which opens on the acquisitions, does not list them.
   static QString TempFolderFor(const QString& acquisitions);
-  // The temporary files in folder, in name order: at start-up, the recordings an earlier run
-  // left without a name (a crash, a kill, a save that failed).
+  // The temporary files in folder, the most recently written first (the same time: by number):
+  // at start-up, the recordings an earlier run left without a name (a crash, a kill, a save
+  // that failed).
   static QStringList UnsavedRecordings(const QString& folder);
   static QByteArray HeaderLines(int format, const QString& startText);
   // One record with its leading line end.

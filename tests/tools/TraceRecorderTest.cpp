@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -187,19 +188,27 @@ TEST(TraceRecorder, AFullDiskKeepsEveryWholeRecordAndNothingAfterIt) {
 }
 
 // The temporary files of recordings live in a folder of their own inside the acquisitions; at
-// start-up the ones an earlier run left are listed in name order, and nothing else is.
+// start-up the ones an earlier run left are listed, the newest first and by number when as new,
+// and nothing else is.
 TEST(TraceRecorder, UnsavedRecordingsAreTheTemporaryFilesLeft) {
   QTemporaryDir dir;
   const QString folder = TTraceRecorder::TempFolderFor(dir.path());
   EXPECT_EQ(QFileInfo(folder).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
   EXPECT_TRUE(TTraceRecorder::UnsavedRecordings(folder).isEmpty());    // no folder yet
   ASSERT_TRUE(QDir().mkpath(QDir(folder).filePath("__acqtmp3.txt")));  // a folder, not a recording
-  for (const char* name : {"__acqtmp10.txt", "__acqtmp0.txt", "prova.txt", "__acqtmp1.dma"}) {
+  const QDateTime now = QDateTime::currentDateTime();
+  const std::pair<const char*, int> files[] = {{"__acqtmp10.txt", -60}, {"__acqtmp0.txt", -60},
+                                               {"__acqtmp2.txt", -120}, {"__acqtmp9.txt", -30},
+                                               {"prova.txt", 0},        {"__acqtmp1.dma", 0}};
+  for (const auto& [name, age] : files) {
     QFile f(QDir(folder).filePath(name));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.setFileTime(now.addSecs(age), QFileDevice::FileModificationTime));
   }
-  EXPECT_EQ(TTraceRecorder::UnsavedRecordings(folder),
-            (QStringList{QDir(folder).filePath("__acqtmp0.txt"), QDir(folder).filePath("__acqtmp10.txt")}));
+  QStringList want;
+  for (const char* name : {"__acqtmp9.txt", "__acqtmp0.txt", "__acqtmp10.txt", "__acqtmp2.txt"})
+    want << QDir(folder).filePath(name);
+  EXPECT_EQ(TTraceRecorder::UnsavedRecordings(folder), want);
 }
 
 TEST(TraceRecorder, TempoWrapsLikeTheTickCounter) {
