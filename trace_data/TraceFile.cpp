@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <string>
 
 #include "ParallelRun.h"
 #include "TraceReduction.h"
@@ -74,14 +75,15 @@ const std::array<TTraceSeriesInfo, TTraceFile::kSeries> TTraceFile::kSeriesInfo 
     {387, "", 0x808080},       // gray
 }};
 
-int TTraceFile::ScanNumbers(std::string_view line, std::string_view kinds, double* out) {
+int TTraceFile::ScanNumbers(std::string_view line, std::string_view kinds, double* out, size_t* end) {
   const char* p = line.data();
-  const char* const end = p + line.size();
+  const char* const last = p + line.size();
   int count = 0;
   bool converted = false;
+  if (end) *end = 0;
   for (const char kind : kinds) {
-    while (p < end && IsBlank(*p)) ++p;
-    if (p >= end) return converted ? count : -1;
+    while (p < last && IsBlank(*p)) ++p;
+    if (p >= last) return converted ? count : -1;
     const char* start = p;
     double value = 0;
     if (kind == 'f') {
@@ -92,9 +94,9 @@ int TTraceFile::ScanNumbers(std::string_view line, std::string_view kinds, doubl
         start = ++q;
       else if (*q == '-')
         ++q;
-      if (q < end && *q == '.') ++q;
-      if (q >= end || !IsDigit(*q)) return count;
-      const std::from_chars_result r = std::from_chars(start, end, value);
+      if (q < last && *q == '.') ++q;
+      if (q >= last || !IsDigit(*q)) return count;
+      const std::from_chars_result r = std::from_chars(start, last, value);
       if (r.ec != std::errc()) return count;
       p = r.ptr;
     } else {
@@ -105,7 +107,7 @@ int TTraceFile::ScanNumbers(std::string_view line, std::string_view kinds, doubl
       // range: the count stops growing there (leading zeros keep it small), so it cannot wrap.
       constexpr long long kBeyond = -static_cast<long long>(INT_MIN) + 1;
       long long n = 0;
-      while (p < end && IsDigit(*p)) {
+      while (p < last && IsDigit(*p)) {
         n = std::min(n * 10 + (*p - '0'), kBeyond);
         ++p;
       }
@@ -115,9 +117,29 @@ int TTraceFile::ScanNumbers(std::string_view line, std::string_view kinds, doubl
       value = static_cast<double>(n);
     }
     converted = true;
+    if (end) *end = static_cast<size_t>(p - line.data());
     if (kind != 's') out[count++] = value;
   }
   return count;
+}
+
+bool TTraceFile::ScanRecord(std::string_view line, std::string_view kinds, double* out) {
+  size_t end = 0;
+  return ScanNumbers(line, kinds, out, &end) == static_cast<int>(kinds.size()) &&
+         (end == line.size() || IsBlank(line[end]));
+}
+
+bool TTraceFile::IsCutRecord(std::string_view line, std::string_view kinds) {
+  double v[18] = {};
+  const int count = ScanNumbers(line, kinds, v);
+  // A blank line holds no beginning of a record; a line with every number is no cut one.
+  if (count < 0 || count >= static_cast<int>(kinds.size())) return false;
+  // Zeros after it complete a line whose numbers are whole; a zero glued to its last number
+  // completes one cut inside that number.
+  std::string zeros;
+  for (size_t k = 0; k < kinds.size(); ++k) zeros += " 0";
+  return ScanRecord(std::string(line) + zeros, kinds, v) ||
+         ScanRecord(std::string(line) + '0' + zeros, kinds, v);
 }
 
 std::optional<int> TTraceFile::HeaderFormat(std::string_view line) {
@@ -188,7 +210,10 @@ bool TTraceReader::Lines(std::string_view text) {
 bool TTraceReader::End(std::string_view rest) {
   // No line at all is a missing first line; no titles line, or none after the records, is fine.
   if (headLines_ < 2) return HeadLine(rest);
-  return rest.empty() || Records(rest);
+  // A recording cut inside its last record: the records before it are whole.
+  if (rest.empty() || (rest.size() <= TTraceFile::kLongestLine && TTraceFile::IsCutRecord(rest, kinds_)))
+    return true;
+  return Records(rest);
 }
 
 bool TTraceReader::HeadLine(std::string_view line) {
@@ -253,9 +278,7 @@ bool TTraceReader::Parse(std::string_view text, const TSlots& out) const {
     const size_t end = text.find('\n');
     const std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (line.size() > TTraceFile::kLongestLine ||
-        TTraceFile::ScanNumbers(line, kinds_, v) != static_cast<int>(kinds_.size()))
-      return false;
+    if (line.size() > TTraceFile::kLongestLine || !TTraceFile::ScanRecord(line, kinds_, v)) return false;
     out.time[k] = v[0] * 0.001;
     for (int s = 0; s < plotted_; ++s) {
       const TColumn& c = kColumns[s];

@@ -3,9 +3,19 @@
 // with "Ver." and two integers, the second being the format; line 2 holds the column titles and
 // is skipped; every further line is one record of 15 numbers (format 1) or 18 (any other
 // format), separated by blanks or tabs, read with the C library's %d and %f rules but never
-// with the process locale. A record that does not give exactly that many numbers makes the
-// whole file invalid, and so does a line longer than kLongestLine (a record is some hundred
-// bytes). A line end after the last record is accepted.
+// with the process locale; what follows the last of them after a blank is not read, but the
+// last number must end at a blank or at the line end ("0x10" is no number there, as it is none
+// in any other column). A record that does not give exactly that many numbers makes the whole
+// file invalid, and so does a line longer than kLongestLine (a record is some hundred bytes).
+// A line end after the last record is accepted.
+//
+// The one exception is the last line when no line end follows it: a recording cut short (a
+// power cut, a kill, a copy cut off) ends inside its last record, and every record before it is
+// whole. Such a line is left out when it is the beginning of a record: fewer numbers than the
+// format's, each read whole, the last one perhaps cut itself ("12." of "12.3", "1e-" of
+// "1e-05", "-" of "-45"), and nothing else on it. A last line with anything else on it is as
+// invalid as any other line. A record cut inside its last number still gives every number and
+// is read as it stands: nothing in the file tells it from a shorter number.
 //
 // The file is read once, block by block, and its records parsed as they come (on several
 // threads for a long trace): no copy of its text is kept. The values are reserved from the
@@ -56,8 +66,15 @@ class TTraceFile {
 
   // How many conversions of `kinds` ('i' an integer, 'f' a real, 's' an integer not stored)
   // a line gives, each after optional blanks; -1 when the line ends before the first one
-  // (the C library's end of input). Stored values go to out (at least as many as kinds holds).
-  static int ScanNumbers(std::string_view line, std::string_view kinds, double* out);
+  // (the C library's end of input). Stored values go to out (at least as many as kinds holds);
+  // end, when given, receives where the last conversion ended (0 before any).
+  static int ScanNumbers(std::string_view line, std::string_view kinds, double* out, size_t* end = nullptr);
+  // Whether line is one record of kinds: every number, the last one ending at a blank or at the
+  // line end. The numbers go to out.
+  static bool ScanRecord(std::string_view line, std::string_view kinds, double* out);
+  // Whether the last line of a file, with no line end after it, is a record of kinds cut short
+  // (see above): some ending completes it to a record.
+  static bool IsCutRecord(std::string_view line, std::string_view kinds);
   // The format number of a first line "Ver. <n> <format> ...", or none when it does not give one.
   static std::optional<int> HeaderFormat(std::string_view line);
 

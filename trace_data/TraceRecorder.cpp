@@ -3,13 +3,17 @@
 #include <QDateTime>
 #include <QDir>
 #include <QLocale>
+#include <algorithm>
 #include <charconv>
+#include <limits>
 
 #include "DurableFile.h"
 
 namespace {
 
 const char kLineEnd[] = "\r\n";
+// The temporary files are this, a number and ".txt".
+const QLatin1String kTempPrefix("__acqtmp");
 
 void AppendInt(QByteArray& out, long long v) {
   char buf[24];
@@ -32,17 +36,32 @@ TTraceRecorder::~TTraceRecorder() {
   if (file_.isOpen()) file_.close();
 }
 
-QString TTraceRecorder::TempFileName(int n) { return QStringLiteral("__acqtmp%1.txt").arg(n); }
+QString TTraceRecorder::TempFileName(int n) {
+  return kTempPrefix + QString::number(n) + QStringLiteral(".txt");
+}
 
 QString TTraceRecorder::TempFolderFor(const QString& acquisitions) {
   return QDir(acquisitions).filePath(QStringLiteral("Temporanee"));
 }
 
 QStringList TTraceRecorder::UnsavedRecordings(const QString& folder) {
+  // The newest first: after a crash the recording just lost is the one looked for, also when the
+  // notice names only a few. A new recording takes the first free number, so the numbers do not
+  // tell the order; they order the files of the same time.
+  QFileInfoList files = QDir(folder).entryInfoList({kTempPrefix + QStringLiteral("*.txt")}, QDir::Files);
+  const auto number = [](const QFileInfo& file) {
+    bool ok = false;
+    const qlonglong n = file.completeBaseName().mid(kTempPrefix.size()).toLongLong(&ok);
+    return ok ? n : std::numeric_limits<qlonglong>::max();
+  };
+  std::sort(files.begin(), files.end(), [&](const QFileInfo& a, const QFileInfo& b) {
+    const QDateTime ta = a.lastModified(), tb = b.lastModified();
+    if (ta != tb) return ta > tb;
+    const qlonglong na = number(a), nb = number(b);
+    return na != nb ? na < nb : a.fileName() < b.fileName();
+  });
   QStringList paths;
-  const QDir dir(folder);
-  for (const QString& name : dir.entryList({QStringLiteral("__acqtmp*.txt")}, QDir::Files, QDir::Name))
-    paths << dir.filePath(name);
+  for (const QFileInfo& file : files) paths << file.filePath();
   return paths;
 }
 
@@ -122,14 +141,30 @@ bool TTraceRecorder::Start(int format, const QString& startText, uint32_t startT
   if (tempPath_.isEmpty()) return false;
   format_ = format == 2 ? 2 : 1;
   writeFailed_ = false;
+  wholeBytes_ = 0;
   Write(HeaderLines(format_, startText));
+  if (writeFailed_) {
+    // Not even the header fits: no recording, and no empty file left for the start-up notice.
+    file_.close();
+    QFile::remove(tempPath_);
+    tempPath_.clear();
+    return false;
+  }
   startTick_ = startTick;
   recording_ = true;
-  return !writeFailed_;
+  return true;
 }
 
 void TTraceRecorder::Write(const QByteArray& bytes) {
-  if (file_.write(bytes) != bytes.size()) writeFailed_ = true;
+  if (writeFailed_) return;
+  if (file_.write(bytes) == bytes.size()) {
+    wholeBytes_ += bytes.size();
+    return;
+  }
+  // A full disk takes part of a record: the file is cut back to its last whole record, and
+  // the recording writes nothing more, so what it holds stays a trace that opens.
+  writeFailed_ = true;
+  file_.resize(wholeBytes_);
 }
 
 void TTraceRecorder::Append(uint32_t tick, const TTraceRecord& record) {

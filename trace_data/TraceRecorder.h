@@ -2,8 +2,10 @@
 // Real-time trace recording: a tab-separated text file written while the configuration editor
 // runs its live tick. The trace goes to a temporary file first ("__acqtmp<N>.txt") and is moved
 // to the name the user chooses when the recording stops. Every write goes straight to the
-// operating system, so a crash or a kill loses at most the record being written; the temporary
-// file of a recording that never got its name stays for the user (UnsavedRecordings).
+// operating system, so a crash or a kill loses at most the record being written; a write that
+// does not go through whole (a full disk) is taken back to the last whole record and ends the
+// writing of that recording. The temporary file of a recording that never got its name stays
+// for the user (UnsavedRecordings).
 //
 // File layout (CR LF line ends, numbers in C-locale notation, doubles in general notation with
 // up to 6 significant digits):
@@ -54,11 +56,14 @@ class TTraceRecorder {
 
   // Creates the first "__acqtmp<N>.txt" (N = 0, 1, ...) that does not exist yet and writes
   // the two header lines. format: 2 with two lambda probes, else 1. startText: the start date
-  // and time as the first line shows it. False when no temporary file could be made.
+  // and time as the first line shows it. False, and no recording, when no temporary file could
+  // be made or its header not written.
   bool Start(int format, const QString& startText, uint32_t startTick);
-  // Appends one record; TEMPO is tick - the start tick (wrapping like the tick counter).
+  // Appends one record; TEMPO is tick - the start tick (wrapping like the tick counter). After
+  // a failed write nothing more is appended.
   void Append(uint32_t tick, const TTraceRecord& record);
-  // Closes the temporary file. False when a write failed since Start.
+  // Closes the temporary file. False when a write failed since Start (the file then holds the
+  // records written before it).
   bool Stop();
 
   // After Stop: moves the trace to target, replacing an existing file only by a complete
@@ -80,8 +85,9 @@ class TTraceRecorder {
   // Where the temporary files of recordings go for an acquisitions folder: a folder of its own
   // inside it, so that the save dialog, which opens on the acquisitions, does not list them.
   static QString TempFolderFor(const QString& acquisitions);
-  // The temporary files in folder, in name order: at start-up, the recordings an earlier run
-  // left without a name (a crash, a kill, a save that failed).
+  // The temporary files in folder, the most recently written first (the same time: by number):
+  // at start-up, the recordings an earlier run left without a name (a crash, a kill, a save
+  // that failed).
   static QStringList UnsavedRecordings(const QString& folder);
   static QByteArray HeaderLines(int format, const QString& startText);
   // One record with its leading line end.
@@ -99,4 +105,5 @@ class TTraceRecorder {
   uint32_t startTick_ = 0;
   bool recording_ = false;
   bool writeFailed_ = false;
+  qint64 wholeBytes_ = 0;  // the header and the records written whole
 };

@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLibrary>
@@ -366,14 +367,25 @@ TEST_F(StartupTest, ADataFolderThatCannotBeMadeIsReported) {
 }
 
 // Recordings a killed run left without a name stay where they are, and every start says where,
-// in the language of the settings; a saved trace is no concern of the notice.
+// in the language of the settings, the newest first (the numbers go back to the first free one,
+// so they do not tell which is newest); a saved trace is no concern of the notice.
 TEST_F(StartupTest, RecordingsLeftWithoutANameArePointedOutAtTheNextStart) {
   const QString temporary = InData("Acquisizioni/Temporanee");
   ASSERT_TRUE(QDir().mkpath(temporary));
-  const QStringList left = {temporary + "/__acqtmp0.txt", temporary + "/__acqtmp2.txt"};
-  for (const QString& path : left + QStringList{InData("Acquisizioni/prova.txt")}) {
-    QFile file(path);
+  // In the order the notice names them: by age, then by number.
+  const QStringList left = {temporary + "/__acqtmp2.txt", temporary + "/__acqtmp11.txt",
+                            temporary + "/__acqtmp0.txt", temporary + "/__acqtmp10.txt",
+                            temporary + "/__acqtmp1.txt"};
+  const int ages[] = {10, 60, 120, 120, 300};
+  const QDateTime now = QDateTime::currentDateTime();
+  for (int i = 0; i < left.size(); ++i) {
+    QFile file(left[i]);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.setFileTime(now.addSecs(-ages[i]), QFileDevice::FileModificationTime));
+  }
+  {
+    QFile saved(InData("Acquisizioni/prova.txt"));
+    ASSERT_TRUE(saved.open(QIODevice::WriteOnly));
   }
   const std::pair<int, const char*> languages[] = {{0, "Acquisizioni in tempo reale rimaste senza nome"},
                                                    {1, "Real-time recordings left without a name"}};
@@ -387,7 +399,12 @@ TEST_F(StartupTest, RecordingsLeftWithoutANameArePointedOutAtTheNextStart) {
       if (r.text.contains(QStringLiteral("__acqtmp"))) notices.push_back(r);
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_TRUE(notices[0].text.startsWith(QString::fromUtf8(start))) << notices[0].text.toStdString();
-    for (const QString& path : left) EXPECT_TRUE(notices[0].text.contains(QFileInfo(path).fileName() + "\n"));
+    qsizetype previous = -1;
+    for (const QString& path : left) {
+      const qsizetype at = notices[0].text.indexOf("\n" + QFileInfo(path).fileName() + "\n");
+      EXPECT_GT(at, previous) << path.toStdString() << "\n" << notices[0].text.toStdString();
+      previous = at;
+    }
     EXPECT_TRUE(notices[0].text.contains(QDir::toNativeSeparators(temporary)));
     EXPECT_FALSE(notices[0].text.contains(QStringLiteral("prova.txt")));
     EXPECT_EQ(notices[0].icon, PromptIcon::Warning);

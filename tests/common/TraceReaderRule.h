@@ -10,6 +10,7 @@
 #include <charconv>
 #include <climits>
 #include <limits>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -48,12 +49,13 @@ inline bool IsBlank(char c) {
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The C library's count of conversions of kinds ('i' %d, 'f' %f, 's' %*d) in line; -1 when the
-// line ends before the first.
-inline int Scan(std::string_view line, std::string_view kinds, double* out) {
+// line ends before the first. end (when given) gets where the last conversion ended.
+inline int Scan(std::string_view line, std::string_view kinds, double* out, size_t* end = nullptr) {
   size_t i = 0;
   int count = 0;
   bool converted = false;
   for (const char kind : kinds) {
+    if (end) *end = i;
     while (i < line.size() && IsBlank(line[i])) ++i;
     if (i >= line.size()) return converted ? count : -1;
     const size_t start = i;
@@ -87,7 +89,27 @@ inline int Scan(std::string_view line, std::string_view kinds, double* out) {
     converted = true;
     if (kind != 's') out[count++] = value;
   }
+  if (end) *end = i;
   return count;
+}
+
+// A record line: every field of kinds, the last one followed by a blank or by nothing.
+inline bool Record(std::string_view line, std::string_view kinds, double* out) {
+  size_t end = 0;
+  return Scan(line, kinds, out, &end) == static_cast<int>(kinds.size()) &&
+         (end == line.size() || IsBlank(line[end]));
+}
+
+// The last line of a file, with no line end after it, holding the beginning of a record: not
+// blank, short of fields, and made a record by zeros after it or by a zero that ends its last
+// number.
+inline bool CutShort(std::string_view line, std::string_view kinds) {
+  double v[18] = {};
+  const int count = Scan(line, kinds, v);
+  if (count < 0 || count >= static_cast<int>(kinds.size())) return false;
+  std::string zeros;
+  for (size_t k = 0; k < kinds.size(); ++k) zeros += "\t0";
+  return Record(std::string(line) + zeros, kinds, v) || Record(std::string(line) + "0" + zeros, kinds, v);
 }
 
 }  // namespace detail
@@ -104,7 +126,9 @@ inline Trace Reference(const QByteArray& file) {
     if (end == std::string_view::npos) break;
     rest.remove_prefix(end + 1);
   }
-  // A line end after the last record ends the file.
+  // A line end after the last record ends the file. A record cut short can only be a last line
+  // without one.
+  const bool lastLineOpen = !file.endsWith('\n');
   if (lines.size() > 2 && lines.back().empty()) lines.pop_back();
   Trace t;
   for (const std::string_view line : lines)
@@ -115,7 +139,8 @@ inline Trace Reference(const QByteArray& file) {
   const int plotted = format == 2 ? TTraceFile::kSeries : TTraceFile::kSeriesFormat1;
   for (size_t k = 2; k < lines.size(); ++k) {
     double v[18] = {};
-    if (detail::Scan(lines[k], kinds, v) != static_cast<int>(kinds.size())) return t;
+    if (k + 1 == lines.size() && lastLineOpen && detail::CutShort(lines[k], kinds)) break;
+    if (!detail::Record(lines[k], kinds, v)) return t;
     t.time.push_back(v[0] * 0.001);
     for (int s = 0; s < plotted; ++s) {
       const double y = kFactor[s] == 0 ? static_cast<double>(static_cast<int>(v[kColumn[s]]) / 10)

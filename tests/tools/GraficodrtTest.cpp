@@ -287,13 +287,30 @@ TEST_F(TraceChart, AcceptsOnlyWellFormedFiles) {
       {"Ver. with one number", "Ver. 1\r\nT\r\n" + good1, false, 0, 0},
       {"Ver. not at the start", " Ver. 1 1\r\nT\r\n" + good1, false, 0, 0},
       {"format 1 reads 15 fields and ignores the rest", header1 + good2, true, 1, 1},
-      {"15 fields in format 2", "Ver. 1 2\r\nT\r\n" + good1, false, 0, 0},
-      {"14 fields", header1 + good1.left(good1.lastIndexOf('\t')), false, 0, 0},
+      {"15 fields in format 2", "Ver. 1 2\r\nT\r\n" + good1 + "\r\n" + good2, false, 0, 0},
+      {"14 fields", header1 + good1.left(good1.lastIndexOf('\t')) + "\r\n" + good1, false, 0, 0},
       {"an empty line between records", header1 + good1 + "\r\n\r\n" + good1, false, 0, 0},
       {"two line ends at the end", header1 + good1 + "\r\n\r\n", false, 0, 0},
       {"a bad number", header1 + QByteArray(good1).replace("1.18", "x.18"), false, 0, 0},
       {"a decimal comma", header1 + QByteArray(good1).replace("1.18", "1,18"), false, 0, 0},
       {"an integer out of range", header1 + QByteArray(good1).replace("850", "99999999999"), false, 0, 0},
+      // A number glued to what follows it is none, in the last column as in any other.
+      {"0x10 in the last column of format 1", header1 + good1.chopped(3) + "0x10", false, 0, 0},
+      {"0x10 in the last column of format 2", "Ver. 1 2\r\nT\r\n" + good2.chopped(5) + "0x10", false, 0, 0},
+      {"0x10 in the last column before more fields", header1 + good1.chopped(3) + "0x10\t1", false, 0, 0},
+      // A recording cut short ends inside its last record, with no line end after it: the
+      // records before it are whole.
+      {"a last record cut between fields", header1 + good1 + "\r\n" + good1.left(11), true, 1, 1},
+      {"a last record cut inside a number", header1 + good1 + "\r\n" + good1.left(20), true, 1, 1},
+      {"a last record cut inside an exponent", header1 + good1 + "\r\n0\t850\t1e-", true, 1, 1},
+      {"a last record cut after a minus", "Ver. 1 2\r\nT\r\n" + good2 + "\r\n" + good2.left(30), true, 2, 1},
+      {"only a cut record", header1 + good1.left(3), true, 1, 0},
+      {"a short record before another", header1 + good1.left(20) + "\r\n" + good1, false, 0, 0},
+      {"a short last record with a line end after it", header1 + good1 + "\r\n" + good1.left(20) + "\r\n",
+       false, 0, 0},
+      {"a short last record with a bad number", header1 + good1 + "\r\n0\t8x0", false, 0, 0},
+      {"a short last record ending in junk", header1 + good1 + "\r\n0\t850\t0x", false, 0, 0},
+      {"a blank last line", header1 + good1 + "\r\n \t", false, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -726,14 +743,14 @@ TEST_F(TraceChart, ReadsALongFileBlockByBlockAsItsWholeText) {
 
 namespace {
 
-// A record with one field in place of field `column` (0 TEMPO .. 17 INJ2).
-QByteArray RecordWith(int column, const QByteArray& field) {
+// A record of a format with one field in place of field `column` (0 TEMPO .. 17 INJ2).
+QByteArray RecordWith(int column, const QByteArray& field, int format = 2) {
   QList<QByteArray> fields =
       QByteArray(
           "170\t1450\t1.53\t4\t0.75\t0.1\t3.24\t2\t2.904\t15\t51\t0.004\t1.09\t129\t200\t0.78\t25\t3.252")
           .split('\t');
   fields[column] = field;
-  return fields.join('\t');
+  return fields.mid(0, format == 1 ? 15 : 18).join('\t');
 }
 
 // Read (at each block size) and Parse read content as the reference reader does.
@@ -766,8 +783,9 @@ void ExpectAsTheReference(const QString& path, const QByteArray& content,
 }  // namespace
 
 TEST_F(TraceChart, ReadsEveryFieldAndLineAsTheReferenceReaderDoes) {
-  // Fields at the limits of their type, in an integer column (TEMPO, GIRI, CORRET2) or a real
-  // one (MAP, INJ2), each in the middle record of three.
+  // Fields at the limits of their type, in an integer column (TEMPO, GIRI, CORRET2; LIVELLO,
+  // the last of format 1) or a real one (MAP, INJ2, the last of format 2), each in the middle
+  // record of three.
   const char* const integers[] = {
       "2147483647",
       "-2147483648",
@@ -780,6 +798,7 @@ TEST_F(TraceChart, ReadsEveryFieldAndLineAsTheReferenceReaderDoes) {
       "-00000000002147483648",
       "00000000002147483648",
       "12345678901234567890123",
+      "0x10",
       "+7",
       "-0",
       "+-7",
@@ -807,21 +826,29 @@ TEST_F(TraceChart, ReadsEveryFieldAndLineAsTheReferenceReaderDoes) {
       "-",
       "0000000000000000000001.25",
   };
-  std::vector<std::pair<int, QByteArray>> fields;
+  struct Field {
+    int format, column;
+    QByteArray text;
+  };
+  std::vector<Field> fields;
   for (const int column : {0, 1, 16})
-    for (const char* f : integers) fields.push_back({column, f});
+    for (const char* f : integers) fields.push_back({2, column, f});
   for (const int column : {2, 17})
-    for (const char* f : reals) fields.push_back({column, f});
+    for (const char* f : reals) fields.push_back({2, column, f});
+  for (const char* f : integers) fields.push_back({1, 14, f});
+  for (const char* f : reals) fields.push_back({1, 13, f});
   const QString path = dir_.filePath("limiti.txt");
   int refused = 0;
-  for (const auto& [column, field] : fields)
+  for (const auto& [format, column, field] : fields)
     for (const QByteArray& lineEnd : {QByteArray("\n"), QByteArray("\r\n")})
       for (const bool endAfterLast : {false, true}) {
-        SCOPED_TRACE(std::to_string(column) + " \"" + field.toStdString() + "\"" +
-                     (lineEnd.size() == 2 ? " CRLF" : " LF") + (endAfterLast ? " ended" : ""));
-        const QByteArray good = RecordWith(0, "0");
-        QByteArray content = "Ver. 1 2 real time data" + lineEnd + "TEMPO\tGIRI" + lineEnd + good + lineEnd +
-                             RecordWith(column, field) + lineEnd + good;
+        SCOPED_TRACE("format " + std::to_string(format) + " column " + std::to_string(column) + " \"" +
+                     field.toStdString() + "\"" + (lineEnd.size() == 2 ? " CRLF" : " LF") +
+                     (endAfterLast ? " ended" : ""));
+        const QByteArray good = RecordWith(0, "0", format);
+        QByteArray content = "Ver. 1 " + QByteArray::number(format) + " real time data" + lineEnd +
+                             "TEMPO\tGIRI" + lineEnd + good + lineEnd + RecordWith(column, field, format) +
+                             lineEnd + good;
         if (endAfterLast) content += lineEnd;
         refused += trace_rule::Reference(content).accepted ? 0 : 1;
         ExpectAsTheReference(path, content, {1, 2, 3, 7, 64, 0});
@@ -846,6 +873,71 @@ TEST_F(TraceChart, ReadsEveryFieldAndLineAsTheReferenceReaderDoes) {
             head + "T" + QByteArray(static_cast<qsizetype>(length) - lineEnd.size(), ' ') + lineEnd + record})
         ExpectAsTheReference(path, content, {7, 4096, 0});
     }
+}
+
+// A recording cut short at any byte of its last three records (a power cut, a kill, a copy cut
+// off) opens with every record before the cut, each read as in the whole trace; a record cut
+// inside its last number still has every field and is read as it stands. A bad record before
+// the last line still makes the file invalid.
+TEST_F(TraceChart, ATraceCutInsideItsLastRecordsOpensWithTheWholeOnes) {
+  const QString path = dir_.filePath("tagliata.txt");
+  for (const int format : {1, 2}) {
+    SCOPED_TRACE(format);
+    const int fieldCount = format == 1 ? 15 : 18;
+    std::vector<std::pair<uint32_t, TTraceRecord>> records;
+    for (int k = 0; k < 6; ++k) {
+      TTraceRecord r = Sample();
+      r.rpm += 37 * k;
+      r.correction = -3 * k;
+      r.enrichment = k == 4 ? 4e-05 : 0.5 + 0.25 * k;  // "4e-05" in the middle of a record
+      r.level = 195 + k;
+      r.injection2 = 3.3 + 0.125 * k;
+      records.push_back({170u * k, r});
+    }
+    const QByteArray whole = RecordedTrace(format, records);
+    const TTraceFile full = TTraceFile::Parse(whole);
+    ASSERT_EQ(full.records, 6);
+    qsizetype lastThree = whole.size();
+    for (int k = 3; k < 6; ++k)
+      lastThree -= TTraceRecorder::RecordLine(records[k].first, records[k].second, format).size();
+    for (qsizetype cut = lastThree; cut <= whole.size(); ++cut) {
+      SCOPED_TRACE(cut);
+      const QByteArray content = whole.left(cut);
+      // Every record before the last line is whole; the last line counts when every field has
+      // begun.
+      const QByteArray lastLine = content.mid(content.lastIndexOf('\n') + 1);
+      const QList<QByteArray> lastFields = lastLine.split('\t');
+      const bool lastCounts = lastFields.size() == fieldCount && !lastFields.back().isEmpty();
+      const int kept = static_cast<int>(content.count('\n')) - 2 + (lastCounts ? 1 : 0);
+      const TTraceFile t = TTraceFile::Parse(content);
+      ASSERT_EQ(t.status, TTraceFile::Status::Ok);
+      ASSERT_EQ(t.records, kept);
+      for (int k = 0; k < kept; ++k) {
+        EXPECT_EQ(t.time[k], full.time[k]) << k;
+        for (int s = 0; s < t.SeriesCount(); ++s) {
+          // INJ2, the last column of format 2, as far as it was written.
+          const float want = format == 2 && s == 14 && k == kept - 1 && lastCounts
+                                 ? static_cast<float>(lastFields.back().trimmed().toDouble())
+                                 : full.values[s][k];
+          EXPECT_EQ(t.values[s][k], want) << k << " " << s;
+        }
+      }
+      // Read from the file, block by block, as the reference reader reads it.
+      ExpectAsTheReference(path, content, {5, 0});
+      // A bad record in the middle still refuses the whole file.
+      QByteArray bad = content;
+      bad.replace("\r\n170\t", "\r\n170\tx");
+      EXPECT_EQ(TTraceFile::Parse(bad).status, TTraceFile::Status::Invalid);
+    }
+  }
+  // The chart opens it: the third record, cut inside CORRET2, is left out.
+  const QByteArray cut = RecordedTrace(2, {{0, Sample()}, {170, Sample()}, {340, Sample()}}).chopped(5);
+  ASSERT_TRUE(cut.endsWith("\t2"));
+  TFormGraficoDrt form(nullptr, Write(cut, "tagliata.txt"));
+  EXPECT_TRUE(form.Loaded());
+  EXPECT_TRUE(prompts_.Shown().empty());
+  EXPECT_EQ(form.Trace().records, 2);
+  EXPECT_FLOAT_EQ(form.Trace().values[14][1], 3.3f);
 }
 
 TEST_F(TraceChart, ALineLongerThanAnyRecordIsRefusedAfterOneBlock) {

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 
+#include "SmallDisk.h"
+#include "TraceFile.h"
 #include "TraceReaderRule.h"
 #include "TraceRecorder.h"
 
@@ -130,20 +134,81 @@ TEST(TraceRecorder, RecordsAreInTheFileAsTheyAreTaken) {
   rec.Stop();
 }
 
+// A disk that fills up during a recording takes its records only whole: the file is cut back to
+// the last whole record and nothing more is written, not even once there is room again. Stop
+// reports the failure, and the saved trace opens with every record the disk took. A disk too
+// full for the header starts no recording and leaves no file.
+TEST(TraceRecorder, AFullDiskKeepsEveryWholeRecordAndNothingAfterIt) {
+  SmallDisk disk(256);
+  SKIP_WITHOUT_SMALL_DISK(disk);
+  QTemporaryDir saved;
+  const std::vector<TTraceRecord> samples = SampleRecords();
+  for (int format : {1, 2}) {
+    SCOPED_TRACE(format);
+    TTraceRecorder rec(disk.Path());
+    ASSERT_TRUE(rec.Start(format, kStart, 0));
+    disk.Fill();
+    QByteArray all = TTraceRecorder::HeaderLines(format, kStart);
+    std::vector<qsizetype> recordEnds{all.size()};
+    for (uint32_t n = 1; n <= 400; ++n) {
+      rec.Append(n * 170, samples[n % 3]);
+      all += TTraceRecorder::RecordLine(n * 170, samples[n % 3], format);
+      recordEnds.push_back(all.size());
+    }
+    disk.Free();
+    rec.Append(401 * 170, samples[0]);
+    EXPECT_FALSE(rec.Stop());
+    const QByteArray written = ReadAll(rec.TempPath());
+    // The header and the first records, up to the end of one: the room the file already had.
+    const auto end = std::find(recordEnds.begin(), recordEnds.end(), written.size());
+    ASSERT_NE(end, recordEnds.end()) << "the file ends inside a record: " << written.right(40).toStdString();
+    const int whole = static_cast<int>(end - recordEnds.begin());
+    EXPECT_GT(whole, 0);
+    EXPECT_LT(whole, 400);
+    EXPECT_EQ(written, all.left(written.size()));
+
+    const QString target = QDir(saved.path()).filePath(QStringLiteral("piena%1.txt").arg(format));
+    ASSERT_EQ(rec.SaveAs(target), TTraceRecorder::SaveResult::Saved);
+    const TTraceFile trace = TTraceFile::Read(target);
+    ASSERT_EQ(trace.status, TTraceFile::Status::Ok);
+    EXPECT_EQ(trace.records, whole);
+    EXPECT_DOUBLE_EQ(trace.time[whole - 1], whole * 0.17);
+    EXPECT_FLOAT_EQ(trace.values[0][whole - 1], samples[whole % 3].rpm * 0.001f);
+  }
+
+  disk.Fill();
+  TTraceRecorder rec(disk.Path());
+  EXPECT_FALSE(rec.Start(2, kStart, 0));
+  EXPECT_FALSE(rec.IsRecording());
+  EXPECT_TRUE(rec.TempPath().isEmpty());
+  EXPECT_TRUE(TTraceRecorder::UnsavedRecordings(disk.Path()).isEmpty());
+  disk.Free();
+  EXPECT_TRUE(rec.Start(2, kStart, 0));
+  EXPECT_TRUE(rec.Stop());
+}
+
 // The temporary files of recordings live in a folder of their own inside the acquisitions; at
-// start-up the ones an earlier run left are listed in name order, and nothing else is.
+// start-up the ones an earlier run left are listed, the newest first and by number when as new,
+// and nothing else is.
 TEST(TraceRecorder, UnsavedRecordingsAreTheTemporaryFilesLeft) {
   QTemporaryDir dir;
   const QString folder = TTraceRecorder::TempFolderFor(dir.path());
   EXPECT_EQ(QFileInfo(folder).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
   EXPECT_TRUE(TTraceRecorder::UnsavedRecordings(folder).isEmpty());    // no folder yet
   ASSERT_TRUE(QDir().mkpath(QDir(folder).filePath("__acqtmp3.txt")));  // a folder, not a recording
-  for (const char* name : {"__acqtmp10.txt", "__acqtmp0.txt", "prova.txt", "__acqtmp1.dma"}) {
+  const QDateTime now = QDateTime::currentDateTime();
+  const std::pair<const char*, int> files[] = {{"__acqtmp10.txt", -60}, {"__acqtmp0.txt", -60},
+                                               {"__acqtmp2.txt", -120}, {"__acqtmp9.txt", -30},
+                                               {"prova.txt", 0},        {"__acqtmp1.dma", 0}};
+  for (const auto& [name, age] : files) {
     QFile f(QDir(folder).filePath(name));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.setFileTime(now.addSecs(age), QFileDevice::FileModificationTime));
   }
-  EXPECT_EQ(TTraceRecorder::UnsavedRecordings(folder),
-            (QStringList{QDir(folder).filePath("__acqtmp0.txt"), QDir(folder).filePath("__acqtmp10.txt")}));
+  QStringList want;
+  for (const char* name : {"__acqtmp9.txt", "__acqtmp0.txt", "__acqtmp10.txt", "__acqtmp2.txt"})
+    want << QDir(folder).filePath(name);
+  EXPECT_EQ(TTraceRecorder::UnsavedRecordings(folder), want);
 }
 
 TEST(TraceRecorder, TempoWrapsLikeTheTickCounter) {

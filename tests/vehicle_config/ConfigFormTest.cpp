@@ -29,6 +29,7 @@
 #include "ProcessRunner.h"
 #include "RoadMapping.h"
 #include "SmallDisk.h"
+#include "TraceFile.h"
 #include "TraceReaderRule.h"
 
 namespace {
@@ -471,13 +472,24 @@ TEST_F(ConfigFormTest, ATraceThatFindsNoRoomIsKeptAndTheOldFileStays) {
   form_->MenuCominciaDrtClick();
   disk.Fill();
   // Records reach the disk as they come: enough of them to need more room than the block the
-  // file already holds.
+  // file already holds. The trace saved elsewhere opens with every record the disk took, and
+  // holds nothing else: its last line is a whole record.
   for (int i = 0; i < 300; ++i) Tick();
-  dialogs_.Cancel();
+  const QString saved = traceDir_.filePath("piena.txt");
+  dialogs_.Choose(saved);
   form_->MenuTerminaDrtClick();
   disk.Free();
-  ASSERT_FALSE(prompts_.Shown().empty());
+  ASSERT_EQ(prompts_.Shown().size(), 1u);
   EXPECT_TRUE(prompts_.Shown()[0].text.startsWith("Errore di scrittura dell'acquisizione"));
+  QByteArray bytes;
+  ASSERT_TRUE(ReadWholeFile(saved, &bytes));
+  const TTraceFile trace = TTraceFile::Read(saved);
+  ASSERT_EQ(trace.status, TTraceFile::Status::Ok);
+  EXPECT_GT(trace.records, 0);
+  EXPECT_LT(trace.records, 300);
+  EXPECT_EQ(trace.records, bytes.count("\r\n") - 1);
+  EXPECT_EQ(trace_rule::Reference(bytes).time.size(), static_cast<size_t>(trace.records));
+  EXPECT_TRUE(TTraceRecorder::UnsavedRecordings(TTraceRecorder::TempFolderFor(disk.Path())).isEmpty());
 }
 
 TEST_F(ConfigFormTest, ClosingStopsARecordingWithItsSaveDialog) {
