@@ -336,6 +336,8 @@ qint64 TTraceFile::MaxBytes() {
 TTraceFile TTraceFile::Read(const QString& path, size_t blockBytes) {
   const QFileInfo info(path);
   if (!info.exists()) return {};
+  // Only a regular file: a pipe would wait for a writer and a device may never end.
+  if (!info.isFile()) return Failed(Status::Unreadable, 0);
   const qint64 bytes = info.size();
   if (bytes > MaxBytes()) return Failed(Status::TooLarge, bytes);
   QFile file(path);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -12,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QValueAxis>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -19,6 +21,7 @@
 #include "ChartView.h"
 #include "ChartZoom.h"
 #include "CoverageFill.h"
+#include "Deadline.h"
 #include "Graficodrt.h"
 #include "ParallelRun.h"
 #include "PrintDialog.h"
@@ -397,6 +400,27 @@ TEST_F(TraceChart, InvalidFileSaysSoUnderTheCaptionAndIsNotShown) {
   EXPECT_EQ(prompts_.Shown()[0].icon, PromptIcon::Stop);
   EXPECT_EQ(form.Trace().records, 0);
   EXPECT_TRUE(form.Trace().time.empty());
+}
+
+// A pipe, a device or a folder chosen as a trace is refused at once, naming it: a pipe would
+// wait for a writer, a device never end.
+TEST_F(TraceChart, WhatIsNoFileIsRefusedAtOnceNamingIt) {
+  const QString pipe = dir_.filePath("tubo.txt");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  const QString folder = dir_.filePath("cartella.txt");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  for (const QString& path : {pipe, QStringLiteral("/dev/zero"), folder}) {
+    SCOPED_TRACE(path.toStdString());
+    const Deadline deadline(std::chrono::seconds(20), "Opening " + path.toStdString());
+    prompts_.Clear();
+    EXPECT_EQ(TTraceFile::Read(path).status, TTraceFile::Status::Unreadable);
+    TFormGraficoDrt form(nullptr, path);
+    EXPECT_FALSE(form.Loaded());
+    ASSERT_EQ(prompts_.Shown().size(), 1u);
+    EXPECT_EQ(prompts_.Shown()[0].text, "Impossibile aprire il file " + QDir::toNativeSeparators(path));
+    EXPECT_EQ(prompts_.Shown()[0].icon, PromptIcon::Stop);
+  }
+  QFile::remove(pipe);
 }
 
 TEST_F(TraceChart, FormatOneKeepsTwelveSeriesAndTheDialogListsThem) {
