@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLocale>
@@ -10,12 +12,15 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <chrono>
 #include <memory>
+#include <string>
 
 #include "AboutBox.h"
 #include "Animate.h"
 #include "BrandProfile.h"
 #include "Clock.h"
+#include "Deadline.h"
 #include "FileTimes.h"
 #include "FormAttesa.h"
 #include "FormCliente.h"
@@ -287,12 +292,23 @@ TEST_F(FormScaricaTest, CambiaFileTakesAnotherFileOrKeepsTheOld) {
   EXPECT_EQ(dialogs.Shown()[2].fileName, image);  // the dialog reopens on the current file
 }
 
-TEST_F(FormScaricaTest, UnreadableFileHasAnUnknownDate) {
-  TFormScarica form(nullptr);
-  form.OpenDialogFile.FileName = dir.filePath(QStringLiteral("sparito.ptn"));
-  form.ShowProgramFileInfo();
-  EXPECT_EQ(form.LabelN->text(), QStringLiteral("sparito.ptn"));
-  EXPECT_EQ(form.LabelD->text(), QStringLiteral("sconosciuta"));
+// What is no regular file has no date, and is not opened to find one: a pipe would wait for a
+// writer.
+TEST_F(FormScaricaTest, WhatIsNoFileHasAnUnknownDateAtOnce) {
+  const QString pipe = dir.filePath(QStringLiteral("tubo.ptn"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("cartella.ptn")));
+  for (const char* name : {"sparito.ptn", "tubo.ptn", "cartella.ptn"}) {
+    SCOPED_TRACE(name);
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    const Deadline deadline(std::chrono::seconds(10), std::string("The date of ") + name);
+    EXPECT_FALSE(FileCreationTime(path).isValid());
+    TFormScarica form(nullptr);
+    form.OpenDialogFile.FileName = path;
+    form.ShowProgramFileInfo();
+    EXPECT_EQ(form.LabelN->text(), QString::fromLatin1(name));
+    EXPECT_EQ(form.LabelD->text(), QStringLiteral("sconosciuta"));
+  }
 }
 
 TEST(ProgramFileDate, DayMonthYearWithoutLeadingZerosAndTheLocaleSeparator) {
