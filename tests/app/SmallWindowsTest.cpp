@@ -109,6 +109,22 @@ TEST(StartupSplash, StaysUpTheMinimumAndClosesAtTheFirstIdleMoment) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// A guard taken while the splash is up (the connect's busy cursor when a start-up message closes
+// the splash) keeps its shape over the splash's close, and its release leaves no cursor behind.
+TEST(StartupSplash, ClosingTakesBackOnlyItsOwnCursor) {
+  FakeClock clock;
+  ScopedClock use(&clock);
+  QWidget owner;
+  TStartupSplash splash(&owner);
+  EXPECT_EQ(ShownCursor(), Qt::BusyCursor);
+  auto guard = std::make_unique<TWaitCursor>(Qt::WaitCursor);
+  splash.Close();
+  EXPECT_FALSE(splash.IsUp());
+  EXPECT_EQ(ShownCursor(), Qt::WaitCursor);
+  guard.reset();
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 TEST(FormAttesa, ProgressMessagesAndCallsShowPositionAndSuffix) {
   TFormAttesa wait;
   wait.SetSuffix(QStringLiteral(" Completato "));
