@@ -63,7 +63,6 @@ void TFormSplash::customEvent(QEvent* e) {
 }
 
 TStartupSplash::TStartupSplash(QWidget* owner) : splash_(new TFormSplash(owner)) {
-  QApplication::setOverrideCursor(Qt::BusyCursor);
   splash_->show();
   splash_->repaint();
   tick_ = Clock().GetTickCount();
@@ -88,7 +87,7 @@ void TStartupSplash::Close() {
   if (idle_) {
     disconnect(idle_);
     idle_ = {};
-    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
   }
+  cursor_.Release();
   delete splash_.data();
 }

@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <cstdint>
 
+#include "WaitCursor.h"
+
 class QLabel;
 class QProgressBar;
 
@@ -42,11 +44,13 @@ class TStartupSplash : public QObject {
   uint32_t SplashTick() const { return tick_; }
   // Blocks, without processing messages, until the tick count reaches SplashTick() + ms.
   void WaitMinimum(uint32_t ms = kSplashMinimumMs) const;
-  // Closes and deletes the splash, stops watching for idle, cursor back to default.
+  // Closes and deletes the splash, stops watching for idle, takes back its cursor (and only
+  // that: a guard taken meanwhile keeps its own).
   void Close();
 
  private:
   QPointer<TFormSplash> splash_;
+  TWaitCursor cursor_{Qt::BusyCursor};  // the start-up cursor; other guards keep theirs
   QMetaObject::Connection idle_;
   uint32_t tick_ = 0;
 };

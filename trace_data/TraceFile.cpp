@@ -130,12 +130,13 @@ bool TTraceFile::ScanRecord(std::string_view line, std::string_view kinds, doubl
 }
 
 bool TTraceFile::IsCutRecord(std::string_view line, std::string_view kinds) {
+  // A line ending in a carriage return was finished: its line end had begun.
+  if (!line.empty() && line.back() == '\r') return false;
   double v[18] = {};
-  const int count = ScanNumbers(line, kinds, v);
-  // A blank line holds no beginning of a record; a line with every number is no cut one.
-  if (count < 0 || count >= static_cast<int>(kinds.size())) return false;
+  // A blank line holds no beginning of a record; a whole record is no cut one.
+  if (ScanNumbers(line, kinds, v) < 0 || ScanRecord(line, kinds, v)) return false;
   // Zeros after it complete a line whose numbers are whole; a zero glued to its last number
-  // completes one cut inside that number.
+  // completes one cut inside that number ("1e-" of "1e-05", even in the last column).
   std::string zeros;
   for (size_t k = 0; k < kinds.size(); ++k) zeros += " 0";
   return ScanRecord(std::string(line) + zeros, kinds, v) ||

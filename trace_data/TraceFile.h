@@ -11,11 +11,13 @@
 //
 // The one exception is the last line when no line end follows it: a recording cut short (a
 // power cut, a kill, a copy cut off) ends inside its last record, and every record before it is
-// whole. Such a line is left out when it is the beginning of a record: fewer numbers than the
-// format's, each read whole, the last one perhaps cut itself ("12." of "12.3", "1e-" of
-// "1e-05", "-" of "-45"), and nothing else on it. A last line with anything else on it is as
-// invalid as any other line. A record cut inside its last number still gives every number and
-// is read as it stands: nothing in the file tells it from a shorter number.
+// whole. Such a line is left out when it is the beginning of a record: no record as it stands,
+// but made one by the numbers it lacks, so every number on it is whole but the last, which may
+// be cut itself ("12." of "12.3", "1e-" of "1e-05", "-" of "-45"), in any column. A last line
+// ending in a carriage return was finished (its line end had begun) and is read as any other.
+// A last line with anything else on it is as invalid as any other line. A record cut inside its
+// last number where that still reads as a number gives every number and is read as it stands:
+// nothing in the file tells it from a shorter number.
 //
 // The file is read once, block by block, and its records parsed as they come (on several
 // threads for a long trace): no copy of its text is kept. The values are reserved from the

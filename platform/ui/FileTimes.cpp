@@ -1,12 +1,11 @@
 #include "FileTimes.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 QDateTime FileCreationTime(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  const QFileInfo info(file);
+  // From the file system's entry alone: opening a pipe would wait for a writer.
+  const QFileInfo info(path);
+  if (!info.isFile()) return {};
   const QDateTime birth = info.birthTime();
   return birth.isValid() ? birth : info.lastModified();
 }

@@ -1,6 +1,7 @@
 #pragma once
-// File creation times. Where the file system keeps no birth time, the last modification time
-// stands for it; a file that cannot be read gives an invalid time.
+// File creation times, read from the file system without opening the file. Where the file
+// system keeps no birth time, the last modification time stands for it; what is not a regular
+// file (missing, a folder, a pipe, a device) gives an invalid time.
 #include <QDateTime>
 #include <QString>
 

@@ -3,13 +3,16 @@
 // the reprogrammed ECU.
 #include <nettle/arcfour.h>
 #include <nettle/md5.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <chrono>
 
 #include "Animate.h"
 #include "ConfigFileFormat.h"
+#include "Deadline.h"
 #include "DropSweep.h"
 #include "EncryptedProgramFile.h"
 #include "FormAttesa.h"
@@ -213,6 +216,18 @@ TEST_F(MainProgramTest, FilesThatCannotBeReadReachNothing) {
     EXPECT_EQ(Asked(), (std::vector<QString>{expected}));
     ExpectUntouched();
   }
+  // A pipe is no file: its window shows no date and the programming fails, without waiting for
+  // a writer.
+  const QString pipe = dir.filePath("tubo.ptn");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  {
+    const Deadline deadline(std::chrono::seconds(20), "Programming from a pipe");
+    prompts.Clear();
+    Program(pipe);
+  }
+  EXPECT_EQ(FormScarica->LabelD->text(), "sconosciuta");
+  EXPECT_EQ(Asked(), (std::vector<QString>{Text(78)}));
+  ExpectUntouched();
   // The smallest and the largest image go through.
   for (const qint64 n : {kMinProgramImageSize, kMaxProgramImageSize}) {
     SCOPED_TRACE(n);

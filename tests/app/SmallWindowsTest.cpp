@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLocale>
@@ -10,12 +12,15 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <chrono>
 #include <memory>
+#include <string>
 
 #include "AboutBox.h"
 #include "Animate.h"
 #include "BrandProfile.h"
 #include "Clock.h"
+#include "Deadline.h"
 #include "FileTimes.h"
 #include "FormAttesa.h"
 #include "FormCliente.h"
@@ -101,6 +106,22 @@ TEST(StartupSplash, StaysUpTheMinimumAndClosesAtTheFirstIdleMoment) {
   // The message loop about to wait for the next event: the splash goes, the cursor is back.
   emit QAbstractEventDispatcher::instance()->aboutToBlock();
   EXPECT_FALSE(splash.IsUp());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// A guard taken while the splash is up (the connect's busy cursor when a start-up message closes
+// the splash) keeps its shape over the splash's close, and its release leaves no cursor behind.
+TEST(StartupSplash, ClosingTakesBackOnlyItsOwnCursor) {
+  FakeClock clock;
+  ScopedClock use(&clock);
+  QWidget owner;
+  TStartupSplash splash(&owner);
+  EXPECT_EQ(ShownCursor(), Qt::BusyCursor);
+  auto guard = std::make_unique<TWaitCursor>(Qt::WaitCursor);
+  splash.Close();
+  EXPECT_FALSE(splash.IsUp());
+  EXPECT_EQ(ShownCursor(), Qt::WaitCursor);
+  guard.reset();
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
@@ -287,12 +308,23 @@ TEST_F(FormScaricaTest, CambiaFileTakesAnotherFileOrKeepsTheOld) {
   EXPECT_EQ(dialogs.Shown()[2].fileName, image);  // the dialog reopens on the current file
 }
 
-TEST_F(FormScaricaTest, UnreadableFileHasAnUnknownDate) {
-  TFormScarica form(nullptr);
-  form.OpenDialogFile.FileName = dir.filePath(QStringLiteral("sparito.ptn"));
-  form.ShowProgramFileInfo();
-  EXPECT_EQ(form.LabelN->text(), QStringLiteral("sparito.ptn"));
-  EXPECT_EQ(form.LabelD->text(), QStringLiteral("sconosciuta"));
+// What is no regular file has no date, and is not opened to find one: a pipe would wait for a
+// writer.
+TEST_F(FormScaricaTest, WhatIsNoFileHasAnUnknownDateAtOnce) {
+  const QString pipe = dir.filePath(QStringLiteral("tubo.ptn"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("cartella.ptn")));
+  for (const char* name : {"sparito.ptn", "tubo.ptn", "cartella.ptn"}) {
+    SCOPED_TRACE(name);
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    const Deadline deadline(std::chrono::seconds(10), std::string("The date of ") + name);
+    EXPECT_FALSE(FileCreationTime(path).isValid());
+    TFormScarica form(nullptr);
+    form.OpenDialogFile.FileName = path;
+    form.ShowProgramFileInfo();
+    EXPECT_EQ(form.LabelN->text(), QString::fromLatin1(name));
+    EXPECT_EQ(form.LabelD->text(), QStringLiteral("sconosciuta"));
+  }
 }
 
 TEST(ProgramFileDate, DayMonthYearWithoutLeadingZerosAndTheLocaleSeparator) {

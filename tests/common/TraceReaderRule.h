@@ -101,12 +101,11 @@ inline bool Record(std::string_view line, std::string_view kinds, double* out) {
 }
 
 // The last line of a file, with no line end after it, holding the beginning of a record: not
-// blank, short of fields, and made a record by zeros after it or by a zero that ends its last
-// number.
+// blank, not ended by a carriage return (the start of a line end), no record itself, and made
+// one by zeros after it or by a zero that ends its last number.
 inline bool CutShort(std::string_view line, std::string_view kinds) {
   double v[18] = {};
-  const int count = Scan(line, kinds, v);
-  if (count < 0 || count >= static_cast<int>(kinds.size())) return false;
+  if (line.empty() || line.back() == '\r' || Scan(line, kinds, v) < 0 || Record(line, kinds, v)) return false;
   std::string zeros;
   for (size_t k = 0; k < kinds.size(); ++k) zeros += "\t0";
   return Record(std::string(line) + zeros, kinds, v) || Record(std::string(line) + "0" + zeros, kinds, v);

@@ -314,11 +314,24 @@ TEST_F(TraceChart, AcceptsOnlyWellFormedFiles) {
       {"a short last record with a bad number", header1 + good1 + "\r\n0\t8x0", false, 0, 0},
       {"a short last record ending in junk", header1 + good1 + "\r\n0\t850\t0x", false, 0, 0},
       {"a blank last line", header1 + good1 + "\r\n \t", false, 0, 0},
+      // Cut inside the exponent of the last column's real, as in any other; an integer has none.
+      {"a last record cut after the exponent's sign",
+       "Ver. 1 2\r\nT\r\n" + good2 + "\r\n" + good2.chopped(5) + "1e-", true, 2, 1},
+      {"a last record cut after the exponent's mark",
+       "Ver. 1 2\r\nT\r\n" + good2 + "\r\n" + good2.chopped(5) + "1E", true, 2, 1},
+      {"an exponent in the last column of format 1", header1 + good1 + "\r\n" + good1.chopped(3) + "2e-",
+       false, 0, 0},
+      // A carriage return ends a line: a short one is a bad record, not a cut one.
+      {"a short last record ending in a carriage return", header1 + good1 + "\r\n" + good1.left(20) + "\r",
+       false, 0, 0},
+      {"a whole last record ending in a carriage return", header1 + good1 + "\r\n" + good1 + "\r", true, 1,
+       2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const TTraceFile t = TTraceFile::Parse(c.content);
     EXPECT_EQ(t.status == TTraceFile::Status::Ok, c.accepted);
+    EXPECT_EQ(trace_rule::Reference(c.content).accepted, c.accepted);
     if (!c.accepted) {
       EXPECT_EQ(t.status, TTraceFile::Status::Invalid);
       EXPECT_TRUE(t.time.empty());
@@ -915,7 +928,7 @@ TEST_F(TraceChart, ATraceCutInsideItsLastRecordsOpensWithTheWholeOnes) {
       r.correction = -3 * k;
       r.enrichment = k == 4 ? 4e-05 : 0.5 + 0.25 * k;  // "4e-05" in the middle of a record
       r.level = 195 + k;
-      r.injection2 = 3.3 + 0.125 * k;
+      r.injection2 = k == 4 ? 2e-05 : 3.3 + 0.125 * k;  // and "2e-05" at the end of one
       records.push_back({170u * k, r});
     }
     const QByteArray whole = RecordedTrace(format, records);
@@ -928,10 +941,12 @@ TEST_F(TraceChart, ATraceCutInsideItsLastRecordsOpensWithTheWholeOnes) {
       SCOPED_TRACE(cut);
       const QByteArray content = whole.left(cut);
       // Every record before the last line is whole; the last line counts when every field has
-      // begun.
+      // begun and the last one reads as a number ("2e-" does not).
       const QByteArray lastLine = content.mid(content.lastIndexOf('\n') + 1);
       const QList<QByteArray> lastFields = lastLine.split('\t');
-      const bool lastCounts = lastFields.size() == fieldCount && !lastFields.back().isEmpty();
+      bool lastReads = false;
+      const double lastValue = lastFields.back().trimmed().toDouble(&lastReads);
+      const bool lastCounts = lastFields.size() == fieldCount && lastReads;
       const int kept = static_cast<int>(content.count('\n')) - 2 + (lastCounts ? 1 : 0);
       const TTraceFile t = TTraceFile::Parse(content);
       ASSERT_EQ(t.status, TTraceFile::Status::Ok);
@@ -941,7 +956,7 @@ TEST_F(TraceChart, ATraceCutInsideItsLastRecordsOpensWithTheWholeOnes) {
         for (int s = 0; s < t.SeriesCount(); ++s) {
           // INJ2, the last column of format 2, as far as it was written.
           const float want = format == 2 && s == 14 && k == kept - 1 && lastCounts
-                                 ? static_cast<float>(lastFields.back().trimmed().toDouble())
+                                 ? static_cast<float>(lastValue)
                                  : full.values[s][k];
           EXPECT_EQ(t.values[s][k], want) << k << " " << s;
         }
