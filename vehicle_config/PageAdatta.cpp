@@ -22,7 +22,6 @@
 #include "Paradatta.h"
 #include "Paradattaecu.h"
 #include "Prompt.h"
-#include "RoadMapping.h"
 #include "SerialLink.h"
 #include "WaitCursor.h"
 
@@ -290,8 +289,6 @@ void TPageAdatta::MenuCalcolaAdattaClick() {
     return;
   }
   DatiMappati->AssignList(points);
-  // The points are corrections of the gas map: an interpolation from them must go there.
-  form->Mapping()->LockGasView();
   // The calculation is not an interpolation to undo: the undo copy stays, but a copy of the gas
   // map the fit changed would take back this calculation and the interpolation before it at
   // once, so it goes.

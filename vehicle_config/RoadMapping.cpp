@@ -227,12 +227,6 @@ void TRoadMapping::LockView() {
   SetViewControlsEnabled(false, false);
 }
 
-void TRoadMapping::LockGasView() {
-  MenuUsaBenzina->setChecked(false);
-  if (auto* page = qobject_cast<TPageMappa*>(form_->Page(TabMappa))) page->ApplyView(page->CheckMappaGas);
-  LockView();
-}
-
 void TRoadMapping::UnlockView() {
   viewLocked_ = false;
   SetViewControlsEnabled(true, EcuData && EcuData->HasMappaBenzina);

@@ -86,9 +86,6 @@ class TRoadMapping final : public QObject {
   // visits (it belongs to this object, which lives as long as the editor); every showing of the
   // editor applies it again (ApplyViewLock).
   void LockView();
-  // Points meant for the gas map were put into the store (the adaptivity calculation): the gas
-  // view is chosen, "Usa valore benzina" cleared, and the view locked as above.
-  void LockGasView();
   // Ends the lock: the gas view and "Usa valore benzina" enabled, the petrol views only when
   // the ECU has a petrol map.
   void UnlockView();

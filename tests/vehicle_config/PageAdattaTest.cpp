@@ -12,7 +12,6 @@
 
 #include "ChainCheckBox.h"
 #include "LayoutCheck.h"
-#include "MapGridMap.h"
 #include "MapGridPage.h"
 #include "PageAdatta.h"
 #include "PageFixture.h"
@@ -41,15 +40,6 @@ class PageAdattaTest : public PageFixture {
   }
   const PromptRequest& LastPrompt() const { return prompts_.Shown().back(); }
   int32_t StoredGas(int row, int col) const { return ecu_.Stored(0x20E, row * 12 + col); }
-  // A whole map as the ECU holds it (code 0x20E gas, 0x24F petrol), and as the data set does.
-  std::vector<int32_t> EcuMap(int code) const {
-    std::vector<int32_t> m(144);
-    for (int i = 0; i < 144; ++i) m[i] = ecu_.Stored(code, i);
-    return m;
-  }
-  static std::vector<int32_t> DataMap(const int32_t (&map)[12][12]) {
-    return std::vector<int32_t>(&map[0][0], &map[0][0] + 144);
-  }
 };
 
 TEST_F(PageAdattaTest, ShowFillsTheLearningParametersAndReadsTheIdleCorrectionsFromTheLink) {
@@ -260,71 +250,6 @@ TEST_F(PageAdattaTest, TheLearntZonesGiveANewGasMap) {
   EXPECT_FALSE(form_->IsLiveTimerActive());
 }
 
-// The calculation's points are corrections of the gas map: it makes the gas map the target and
-// locks the view, as an acquisition does, so an interpolation afterwards cannot fit them into the
-// petrol map; clearing the points ends the lock.
-TEST_F(PageAdattaTest, TheCalculationMakesTheGasMapTheTargetUntilThePointsAreCleared) {
-  const struct {
-    const char* what;
-    bool petrolView;  // else the gas view with "Usa valore benzina" checked
-  } targets[] = {{"petrol view", true}, {"gas view, use petrol checked", false}};
-  data_.Flag1 |= 0x20;  // relative correction
-  ASSERT_TRUE(data_.HasMappaBenzina);
-  auto* mapping = form_->Mapping();
-  auto* mapPage = static_cast<TPageMappa*>(form_->Page(TabMappa));
-  const auto views = {mapPage->CheckMappaGas, mapPage->CheckMappaBenzina, mapPage->CheckEntrambeMappe};
-  for (const auto& t : targets) {
-    SCOPED_TRACE(t.what);
-    form_->SetActivePage(TabMappa);
-    (t.petrolView ? mapPage->CheckMappaBenzina : mapPage->CheckMappaGas)->click();
-    if (!t.petrolView) mapping->MenuUsaBenzina->trigger();
-    ASSERT_TRUE(mapping->MenuUsaBenzina->isChecked());
-    LearnCorners();
-    dati_.Clear();
-    dati_.Add(2000, 1.0, 3000, 0);
-
-    // Answered No: the points stay, and so do the view and its controls.
-    prompts_.Clear();
-    prompts_.Answer(PromptNo);
-    Page()->MenuCalcolaAdatta->trigger();
-    ASSERT_EQ(dati_.Count(), 1);
-    EXPECT_TRUE(mapping->MenuUsaBenzina->isEnabled());
-    EXPECT_TRUE(mapping->MenuUsaBenzina->isChecked());
-
-    prompts_.Answer(PromptYes);
-    Page()->MenuCalcolaAdatta->trigger();
-    ASSERT_EQ(LastPrompt().text, "Calcolo mappa avvenuto con successo");
-    form_->StopLiveTimer();
-    for (QRadioButton* b : views) EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-    EXPECT_FALSE(mapping->MenuUsaBenzina->isEnabled());
-    EXPECT_FALSE(mapping->MenuUsaBenzina->isChecked());
-    EXPECT_TRUE(mapPage->CheckMappaGas->isChecked());
-    form_->SetActivePage(TabMappa);
-    EXPECT_EQ(mapPage->DrawGridMap->GetView(), TMapGrid::ViewGas);
-    EXPECT_TRUE(mapPage->CheckMappaGas->isChecked());
-
-    // Ctrl+I, Yes: the points go into the gas map; the petrol map stays, here and in the ECU.
-    const std::vector<int32_t> gas = DataMap(data_.Mappa), petrol = DataMap(data_.MappaBenzina);
-    ASSERT_EQ(EcuMap(0x24F), petrol);
-    prompts_.Clear();
-    prompts_.Answer(PromptYes);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_I, Qt::ControlModifier);
-    form_->StopLiveTimer();
-    ASSERT_EQ(prompts_.Shown().size(), 1u);  // the question only: the fit went through
-    EXPECT_EQ(DataMap(data_.MappaBenzina), petrol);
-    EXPECT_EQ(EcuMap(0x24F), petrol);
-    EXPECT_NE(DataMap(data_.Mappa), gas);
-    EXPECT_EQ(EcuMap(0x20E), DataMap(data_.Mappa));
-    for (QRadioButton* b : views) EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-
-    prompts_.Answer(PromptYes);
-    mapping->MenuCancellaDati->trigger();
-    ASSERT_EQ(dati_.Count(), 0);
-    for (QRadioButton* b : views) EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
-    EXPECT_TRUE(mapping->MenuUsaBenzina->isEnabled());
-  }
-}
-
 // The map undo after the calculation, through the editor's menus: an undo restores a map only
 // from a copy of that same map, made by the interpolation before; the calculation keeps a copy
 // of the petrol map and drops one of the gas map it changed; a read of the ECU drops any copy.
@@ -352,18 +277,26 @@ TEST_F(PageAdattaTest, TheUndoAfterTheCalculationRestoresOnlyTheMapItCopied) {
     (petrol ? mapPage->CheckMappaBenzina : mapPage->CheckMappaGas)->click();
     ASSERT_EQ(mapping->MenuUsaBenzina->isChecked(), petrol);
   };
+  const auto ecuMap = [&](int code) {
+    std::vector<int32_t> m(144);
+    for (int i = 0; i < 144; ++i) m[i] = ecu_.Stored(code, i);
+    return m;
+  };
+  const auto dataMap = [](const int32_t(&map)[12][12]) {
+    return std::vector<int32_t>(&map[0][0], &map[0][0] + 144);
+  };
   int vehicle = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     data_.ClearUndoMappa();
-    std::vector<int32_t> petrolBeforeFit = DataMap(data_.MappaBenzina);
+    std::vector<int32_t> petrolBeforeFit = dataMap(data_.MappaBenzina);
     for (const Step step : c.steps) {
       prompts_.Clear();
       switch (step) {
         case GasFit:
         case PetrolFit: {
           chooseView(step == PetrolFit);
-          petrolBeforeFit = DataMap(data_.MappaBenzina);
+          petrolBeforeFit = dataMap(data_.MappaBenzina);
           const int rpm[] = {900, 1800, 3000, 4200, 2500};
           const double map[] = {0.4, 1.5, 2.6, 3.8, 3.0};
           dati_.Clear();
@@ -391,30 +324,25 @@ TEST_F(PageAdattaTest, TheUndoAfterTheCalculationRestoresOnlyTheMapItCopied) {
       form_->StopLiveTimer();
     }
     ++vehicle;
-    // The view stays locked while the points are held: they go before the view is chosen.
-    if (dati_.Count() > 0) {
-      prompts_.Answer(PromptYes);
-      mapping->MenuCancellaDati->trigger();
-    }
     chooseView(c.undoPetrol);
-    const std::vector<int32_t> gas = DataMap(data_.Mappa), petrol = DataMap(data_.MappaBenzina);
-    ASSERT_EQ(EcuMap(0x20E), gas);
-    ASSERT_EQ(EcuMap(0x24F), petrol);
+    const std::vector<int32_t> gas = dataMap(data_.Mappa), petrol = dataMap(data_.MappaBenzina);
+    ASSERT_EQ(ecuMap(0x20E), gas);
+    ASSERT_EQ(ecuMap(0x24F), petrol);
     prompts_.Clear();
     ecu_.ClearCalls();
     prompts_.Answer(PromptYes);
     mapping->MenuUndo->trigger();
     form_->StopLiveTimer();
-    EXPECT_EQ(DataMap(data_.Mappa), gas);
-    EXPECT_EQ(EcuMap(0x20E), gas);
+    EXPECT_EQ(dataMap(data_.Mappa), gas);
+    EXPECT_EQ(ecuMap(0x20E), gas);
     if (c.restores) {
       EXPECT_NE(petrolBeforeFit, petrol);
-      EXPECT_EQ(DataMap(data_.MappaBenzina), petrolBeforeFit);
-      EXPECT_EQ(EcuMap(0x24F), petrolBeforeFit);
+      EXPECT_EQ(dataMap(data_.MappaBenzina), petrolBeforeFit);
+      EXPECT_EQ(ecuMap(0x24F), petrolBeforeFit);
       EXPECT_EQ(prompts_.Shown().size(), 1u);
     } else {
-      EXPECT_EQ(DataMap(data_.MappaBenzina), petrol);
-      EXPECT_EQ(EcuMap(0x24F), petrol);
+      EXPECT_EQ(dataMap(data_.MappaBenzina), petrol);
+      EXPECT_EQ(ecuMap(0x24F), petrol);
       EXPECT_EQ(AllWrites(), 0);
       EXPECT_EQ(prompts_.Shown().size(), 2u);
       EXPECT_EQ(LastPrompt().text, "Nessun dato da ripristinare!");
@@ -436,7 +364,6 @@ TEST_F(PageAdattaTest, CalculationRefusals) {
   EXPECT_EQ(LastPrompt().text, "Il calcolo della mappa non è possibile con correttore assoluto.");
   EXPECT_EQ(LastPrompt().icon, PromptIcon::Stop);
   EXPECT_TRUE(ecu_.Calls().empty());
-  EXPECT_TRUE(form_->Mapping()->MenuUsaBenzina->isEnabled());  // the view is not locked
   data_.Flag1 |= 0x20;
 
   // A corner without learnt data near it, or learnt tables the ECU does not deliver: nothing
@@ -461,7 +388,6 @@ TEST_F(PageAdattaTest, CalculationRefusals) {
     EXPECT_EQ(AllWrites(), 0);
     EXPECT_EQ(dati_.Count(), 1);
     EXPECT_EQ(StoredGas(11, 0), corner);
-    EXPECT_TRUE(form_->Mapping()->MenuUsaBenzina->isEnabled());
     if (c.absentTable >= 0) ecu_.SetAbsent(c.absentTable, false);
   }
 }
