@@ -237,6 +237,17 @@ bool TRoadMapping::ApplyViewLock() {
   return viewLocked_;
 }
 
+bool TRoadMapping::RefuseCorrections() {
+  if (!DatiMappati || !DatiMappati->HoldsCorrections()) return false;
+  ShowPrompt(form_, form_->windowTitle(),
+             Text(304, "Impossibile effettuare l'interpolazione dei dati!") + QLatin1Char('\n') +
+                 Text(603,
+                      "I punti in memoria sono le correzioni calcolate dall'adattività, non tempi di "
+                      "iniezione: cancellare i dati acquisiti e acquisire nuovi punti."),
+             PromptIcon::Stop);
+  return true;
+}
+
 void TRoadMapping::Translate() {
   TranslateCaption(MenuMappatura, 128);
   TranslateCaption(MenuToggleMappatura, MappingMode() ? 129 : 130);
@@ -329,7 +340,8 @@ void TRoadMapping::MenuGraficoMappaClick() {
 void TRoadMapping::MenuInterpolaClick() {
   if (!DatiMappati || !EcuData) return;
   if (ShowPrompt(form_, form_->windowTitle(), Text(308, "Interpolare la mappa in base ai dati acquisiti?"),
-                 PromptIcon::Question, PromptYesNo) != PromptYes)
+                 PromptIcon::Question, PromptYesNo) != PromptYes ||
+      RefuseCorrections())
     return;
   form_->StopLiveTimer();
   {

@@ -89,6 +89,9 @@ class TRoadMapping final : public QObject {
   // Ends the lock: the gas view and "Usa valore benzina" enabled, the petrol views only when
   // the ECU has a petrol map.
   void UnlockView();
+  // The store holds the adaptivity's corrections, from which no map can be interpolated: tells
+  // the user what is wrong and what to do, and returns true; the caller then changes nothing.
+  bool RefuseCorrections();
   // Sets the view controls as the lock says; false when unlocked, where the caller's own rule
   // decides what they show.
   bool ApplyViewLock();

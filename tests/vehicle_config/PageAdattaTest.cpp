@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
+#include <functional>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "ChainCheckBox.h"
@@ -348,6 +350,81 @@ TEST_F(PageAdattaTest, TheUndoAfterTheCalculationRestoresOnlyTheMapItCopied) {
       EXPECT_EQ(LastPrompt().text, "Nessun dato da ripristinare!");
     }
   }
+}
+
+// The calculation's points are corrections of the gas map, no injection times: a map fitted
+// from them (Ctrl+I, the map page's correction) is refused with what to do, no map changes, no
+// undo copy is made and nothing goes to the ECU; once the points are cleared and new ones
+// acquired, the interpolation works again.
+TEST_F(PageAdattaTest, NoMapIsInterpolatedFromTheCalculationsCorrections) {
+  data_.Flag1 |= 0x20;  // relative correction
+  auto* mapping = form_->Mapping();
+  auto* mapPage = static_cast<TPageMappa*>(form_->Page(TabMappa));
+  const auto ecuMap = [&](int code) {
+    std::vector<int32_t> m(144);
+    for (int i = 0; i < 144; ++i) m[i] = ecu_.Stored(code, i);
+    return m;
+  };
+  const auto dataMap = [](const int32_t(&map)[12][12]) {
+    return std::vector<int32_t>(&map[0][0], &map[0][0] + 144);
+  };
+  const auto ctrlI = [&] {
+    prompts_.Answer(PromptYes);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_I, Qt::ControlModifier);
+  };
+  int charts = 0;  // the map page's correction shows the corrected map
+  TRoadMapping::SetMapChartViewer([&](QWidget*) { ++charts; });
+  LearnCorners();
+  Page()->MenuCalcolaAdatta->trigger();
+  ASSERT_EQ(LastPrompt().text, "Calcolo mappa avvenuto con successo");
+  form_->StopLiveTimer();
+  data_.ClearUndoMappa();
+  const std::vector<int32_t> gas = dataMap(data_.Mappa), petrol = dataMap(data_.MappaBenzina);
+  ASSERT_EQ(ecuMap(0x20E), gas);
+  ASSERT_EQ(ecuMap(0x24F), petrol);
+
+  const std::pair<const char*, std::function<void()>> fits[] = {
+      {"Ctrl+I", ctrlI},
+      {"map page's correction", [&] { mapPage->ButtonScaricaMappa->click(); }},
+  };
+  for (const auto& [what, fit] : fits) {
+    SCOPED_TRACE(what);
+    form_->SetActivePage(TabMappa);
+    prompts_.Clear();
+    ecu_.ClearCalls();
+    fit();
+    form_->StopLiveTimer();
+    EXPECT_EQ(dataMap(data_.Mappa), gas);
+    EXPECT_EQ(dataMap(data_.MappaBenzina), petrol);
+    EXPECT_EQ(ecuMap(0x20E), gas);
+    EXPECT_EQ(ecuMap(0x24F), petrol);
+    EXPECT_EQ(AllWrites(), 0);
+    EXPECT_FALSE(data_.UndoValida);
+    ASSERT_FALSE(prompts_.Shown().empty());
+    EXPECT_EQ(LastPrompt().text,
+              "Impossibile effettuare l'interpolazione dei dati!\nI punti in memoria sono le correzioni "
+              "calcolate dall'adattività, non tempi di iniezione: cancellare i dati acquisiti e acquisire "
+              "nuovi punti.");
+    EXPECT_EQ(LastPrompt().icon, PromptIcon::Stop);
+    EXPECT_EQ(LastPrompt().caption, form_->windowTitle());
+    EXPECT_EQ(dati_.Count(), 3);  // the points stay, to be looked at or saved
+    EXPECT_EQ(charts, 0);
+  }
+
+  prompts_.Answer(PromptYes);
+  mapping->MenuCancellaDati->trigger();
+  ASSERT_EQ(dati_.Count(), 0);
+  const int rpm[] = {900, 1800, 3000, 4200, 2500};
+  const double map[] = {0.4, 1.5, 2.6, 3.8, 3.0};
+  for (int i = 0; i < 5; ++i) dati_.Add(rpm[i], map[i], 2000 + 700 * i, 0);
+  prompts_.Clear();
+  ctrlI();
+  form_->StopLiveTimer();
+  ASSERT_EQ(prompts_.Shown().size(), 1u);  // the question only: the fit went through
+  EXPECT_NE(dataMap(data_.Mappa), gas);
+  EXPECT_EQ(ecuMap(0x20E), dataMap(data_.Mappa));
+  EXPECT_TRUE(data_.UndoValida);
+  TRoadMapping::SetMapChartViewer(nullptr);
 }
 
 TEST_F(PageAdattaTest, CalculationRefusals) {
