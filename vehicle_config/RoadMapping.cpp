@@ -233,6 +233,9 @@ void TRoadMapping::UnlockView() {
 }
 
 bool TRoadMapping::ApplyViewLock() {
+  // The points may have gone elsewhere (the calibration wizard empties the store): with none
+  // left and none to come, nothing is left to lock the view for.
+  if (viewLocked_ && !MappingMode() && (!DatiMappati || DatiMappati->Count() == 0)) UnlockView();
   if (viewLocked_) SetViewControlsEnabled(false, false);
   return viewLocked_;
 }

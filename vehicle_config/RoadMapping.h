@@ -93,7 +93,7 @@ class TRoadMapping final : public QObject {
   // the user what is wrong and what to do, and returns true; the caller then changes nothing.
   bool RefuseCorrections();
   // Sets the view controls as the lock says; false when unlocked, where the caller's own rule
-  // decides what they show.
+  // decides what they show. A lock with no points held, outside mapping mode, ends here.
   bool ApplyViewLock();
   // Loads the menu's texts in the current language.
   void Translate();
