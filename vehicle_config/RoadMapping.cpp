@@ -326,12 +326,13 @@ void TRoadMapping::MenuCancellaDatiClick() {
 }
 
 void TRoadMapping::MenuModMappaturaClick() {
+  const int before = DatiMappati ? DatiMappati->Count() : 0;
   {
     TFormDatiMappati points(form_);
     points.ShowModal();
   }
   // Points added here are meant for the map in view, as points acquired with Space.
-  if (DatiMappati && DatiMappati->Count() > 0) LockView();
+  if (DatiMappati && DatiMappati->Count() > before) LockView();
   RepaintMap();
 }
 
