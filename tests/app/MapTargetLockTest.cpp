@@ -25,6 +25,17 @@ namespace {
 
 class MapTargetLockTest : public LanguageFixture {
  protected:
+  // The main window in Italian, connected to an ECU with a petrol map, the editor made.
+  void SetUp() override {
+    LanguageFixture::SetUp();
+    LoadLanguages();
+    settings->SetSetting(SettingLanguage, 0);
+    config_ = std::make_unique<TFormConfig>(nullptr);
+    FormConfig = config_.get();
+    Shown();
+    ASSERT_TRUE(LinkOpen());
+    ASSERT_TRUE(data.HasMappaBenzina);
+  }
   // Opens the editor from the main window, runs `inside` on it and closes it again.
   void InEditor(const std::function<void(TFormConfig&, TPageMappa&, TRoadMapping&)>& inside) {
     bool ran = false;
@@ -50,13 +61,6 @@ class MapTargetLockTest : public LanguageFixture {
 }  // namespace
 
 TEST_F(MapTargetLockTest, TheTargetMapStaysLockedWhileThePointsAreHeld) {
-  LoadLanguages();
-  settings->SetSetting(SettingLanguage, 0);
-  config_ = std::make_unique<TFormConfig>(nullptr);
-  FormConfig = config_.get();
-  Shown();
-  ASSERT_TRUE(LinkOpen());
-  ASSERT_TRUE(data.HasMappaBenzina);
   const QString saved = dir.filePath(QStringLiteral("vettura.cfg"));
   ASSERT_EQ(data.SaveConfiguration(QFile::encodeName(saved).constData()), 1);
 
@@ -155,13 +159,6 @@ TEST_F(MapTargetLockTest, TheTargetMapStaysLockedWhileThePointsAreHeld) {
 // The calibration wizard empties the store: with the points gone, the next showing of the map
 // page ends the lock, unless mapping mode is still on (its points are still to come).
 TEST_F(MapTargetLockTest, TheLockEndsWhenThePointsAreGoneElsewhere) {
-  LoadLanguages();
-  settings->SetSetting(SettingLanguage, 0);
-  config_ = std::make_unique<TFormConfig>(nullptr);
-  FormConfig = config_.get();
-  Shown();
-  ASSERT_TRUE(LinkOpen());
-  ASSERT_TRUE(data.HasMappaBenzina);
   const auto viewsEnabled = [](TPageMappa& page, TRoadMapping& mapping, bool enabled) {
     for (QRadioButton* b : {page.CheckMappaGas, page.CheckMappaBenzina, page.CheckEntrambeMappe})
       EXPECT_EQ(b->isEnabled(), enabled) << b->objectName().toStdString();

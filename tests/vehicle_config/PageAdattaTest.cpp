@@ -42,6 +42,15 @@ class PageAdattaTest : public PageFixture {
   }
   const PromptRequest& LastPrompt() const { return prompts_.Shown().back(); }
   int32_t StoredGas(int row, int col) const { return ecu_.Stored(0x20E, row * 12 + col); }
+  // A whole map as the ECU holds it (code 0x20E gas, 0x24F petrol), and as the data set does.
+  std::vector<int32_t> EcuMap(int code) const {
+    std::vector<int32_t> m(144);
+    for (int i = 0; i < 144; ++i) m[i] = ecu_.Stored(code, i);
+    return m;
+  }
+  static std::vector<int32_t> DataMap(const int32_t (&map)[12][12]) {
+    return std::vector<int32_t>(&map[0][0], &map[0][0] + 144);
+  }
 };
 
 TEST_F(PageAdattaTest, ShowFillsTheLearningParametersAndReadsTheIdleCorrectionsFromTheLink) {
@@ -279,26 +288,18 @@ TEST_F(PageAdattaTest, TheUndoAfterTheCalculationRestoresOnlyTheMapItCopied) {
     (petrol ? mapPage->CheckMappaBenzina : mapPage->CheckMappaGas)->click();
     ASSERT_EQ(mapping->MenuUsaBenzina->isChecked(), petrol);
   };
-  const auto ecuMap = [&](int code) {
-    std::vector<int32_t> m(144);
-    for (int i = 0; i < 144; ++i) m[i] = ecu_.Stored(code, i);
-    return m;
-  };
-  const auto dataMap = [](const int32_t(&map)[12][12]) {
-    return std::vector<int32_t>(&map[0][0], &map[0][0] + 144);
-  };
   int vehicle = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     data_.ClearUndoMappa();
-    std::vector<int32_t> petrolBeforeFit = dataMap(data_.MappaBenzina);
+    std::vector<int32_t> petrolBeforeFit = DataMap(data_.MappaBenzina);
     for (const Step step : c.steps) {
       prompts_.Clear();
       switch (step) {
         case GasFit:
         case PetrolFit: {
           chooseView(step == PetrolFit);
-          petrolBeforeFit = dataMap(data_.MappaBenzina);
+          petrolBeforeFit = DataMap(data_.MappaBenzina);
           const int rpm[] = {900, 1800, 3000, 4200, 2500};
           const double map[] = {0.4, 1.5, 2.6, 3.8, 3.0};
           dati_.Clear();
@@ -327,24 +328,24 @@ TEST_F(PageAdattaTest, TheUndoAfterTheCalculationRestoresOnlyTheMapItCopied) {
     }
     ++vehicle;
     chooseView(c.undoPetrol);
-    const std::vector<int32_t> gas = dataMap(data_.Mappa), petrol = dataMap(data_.MappaBenzina);
-    ASSERT_EQ(ecuMap(0x20E), gas);
-    ASSERT_EQ(ecuMap(0x24F), petrol);
+    const std::vector<int32_t> gas = DataMap(data_.Mappa), petrol = DataMap(data_.MappaBenzina);
+    ASSERT_EQ(EcuMap(0x20E), gas);
+    ASSERT_EQ(EcuMap(0x24F), petrol);
     prompts_.Clear();
     ecu_.ClearCalls();
     prompts_.Answer(PromptYes);
     mapping->MenuUndo->trigger();
     form_->StopLiveTimer();
-    EXPECT_EQ(dataMap(data_.Mappa), gas);
-    EXPECT_EQ(ecuMap(0x20E), gas);
+    EXPECT_EQ(DataMap(data_.Mappa), gas);
+    EXPECT_EQ(EcuMap(0x20E), gas);
     if (c.restores) {
       EXPECT_NE(petrolBeforeFit, petrol);
-      EXPECT_EQ(dataMap(data_.MappaBenzina), petrolBeforeFit);
-      EXPECT_EQ(ecuMap(0x24F), petrolBeforeFit);
+      EXPECT_EQ(DataMap(data_.MappaBenzina), petrolBeforeFit);
+      EXPECT_EQ(EcuMap(0x24F), petrolBeforeFit);
       EXPECT_EQ(prompts_.Shown().size(), 1u);
     } else {
-      EXPECT_EQ(dataMap(data_.MappaBenzina), petrol);
-      EXPECT_EQ(ecuMap(0x24F), petrol);
+      EXPECT_EQ(DataMap(data_.MappaBenzina), petrol);
+      EXPECT_EQ(EcuMap(0x24F), petrol);
       EXPECT_EQ(AllWrites(), 0);
       EXPECT_EQ(prompts_.Shown().size(), 2u);
       EXPECT_EQ(LastPrompt().text, "Nessun dato da ripristinare!");
@@ -360,14 +361,6 @@ TEST_F(PageAdattaTest, NoMapIsInterpolatedFromTheCalculationsCorrections) {
   data_.Flag1 |= 0x20;  // relative correction
   auto* mapping = form_->Mapping();
   auto* mapPage = static_cast<TPageMappa*>(form_->Page(TabMappa));
-  const auto ecuMap = [&](int code) {
-    std::vector<int32_t> m(144);
-    for (int i = 0; i < 144; ++i) m[i] = ecu_.Stored(code, i);
-    return m;
-  };
-  const auto dataMap = [](const int32_t(&map)[12][12]) {
-    return std::vector<int32_t>(&map[0][0], &map[0][0] + 144);
-  };
   const auto ctrlI = [&] {
     prompts_.Answer(PromptYes);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_I, Qt::ControlModifier);
@@ -379,9 +372,9 @@ TEST_F(PageAdattaTest, NoMapIsInterpolatedFromTheCalculationsCorrections) {
   ASSERT_EQ(LastPrompt().text, "Calcolo mappa avvenuto con successo");
   form_->StopLiveTimer();
   data_.ClearUndoMappa();
-  const std::vector<int32_t> gas = dataMap(data_.Mappa), petrol = dataMap(data_.MappaBenzina);
-  ASSERT_EQ(ecuMap(0x20E), gas);
-  ASSERT_EQ(ecuMap(0x24F), petrol);
+  const std::vector<int32_t> gas = DataMap(data_.Mappa), petrol = DataMap(data_.MappaBenzina);
+  ASSERT_EQ(EcuMap(0x20E), gas);
+  ASSERT_EQ(EcuMap(0x24F), petrol);
 
   const std::pair<const char*, std::function<void()>> fits[] = {
       {"Ctrl+I", ctrlI},
@@ -394,10 +387,10 @@ TEST_F(PageAdattaTest, NoMapIsInterpolatedFromTheCalculationsCorrections) {
     ecu_.ClearCalls();
     fit();
     form_->StopLiveTimer();
-    EXPECT_EQ(dataMap(data_.Mappa), gas);
-    EXPECT_EQ(dataMap(data_.MappaBenzina), petrol);
-    EXPECT_EQ(ecuMap(0x20E), gas);
-    EXPECT_EQ(ecuMap(0x24F), petrol);
+    EXPECT_EQ(DataMap(data_.Mappa), gas);
+    EXPECT_EQ(DataMap(data_.MappaBenzina), petrol);
+    EXPECT_EQ(EcuMap(0x20E), gas);
+    EXPECT_EQ(EcuMap(0x24F), petrol);
     EXPECT_EQ(AllWrites(), 0);
     EXPECT_FALSE(data_.UndoValida);
     ASSERT_FALSE(prompts_.Shown().empty());
@@ -421,8 +414,8 @@ TEST_F(PageAdattaTest, NoMapIsInterpolatedFromTheCalculationsCorrections) {
   ctrlI();
   form_->StopLiveTimer();
   ASSERT_EQ(prompts_.Shown().size(), 1u);  // the question only: the fit went through
-  EXPECT_NE(dataMap(data_.Mappa), gas);
-  EXPECT_EQ(ecuMap(0x20E), dataMap(data_.Mappa));
+  EXPECT_NE(DataMap(data_.Mappa), gas);
+  EXPECT_EQ(EcuMap(0x20E), DataMap(data_.Mappa));
   EXPECT_TRUE(data_.UndoValida);
   TRoadMapping::SetMapChartViewer(nullptr);
 }
