@@ -242,12 +242,7 @@ bool TRoadMapping::ApplyViewLock() {
 
 bool TRoadMapping::RefuseCorrections() {
   if (!DatiMappati || !DatiMappati->HoldsCorrections()) return false;
-  ShowPrompt(form_, form_->windowTitle(),
-             Text(304, "Impossibile effettuare l'interpolazione dei dati!") + QLatin1Char('\n') +
-                 Text(603,
-                      "I punti in memoria sono le correzioni calcolate dall'adattività, non tempi di "
-                      "iniezione: cancellare i dati acquisiti e acquisire nuovi punti."),
-             PromptIcon::Stop);
+  ShowPrompt(form_, form_->windowTitle(), Tr(304) + QLatin1Char('\n') + Tr(603), PromptIcon::Stop);
   return true;
 }
 
