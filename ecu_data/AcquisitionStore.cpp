@@ -77,6 +77,7 @@ TDatiMappati::~TDatiMappati() { Clear(); }
 void TDatiMappati::Clear() {
   samples_.clear();
   changed_ = false;
+  corrections_ = false;
   counter_ = 0;
 }
 
@@ -95,6 +96,7 @@ void TDatiMappati::Delete(int index) {
   if (!SameCellElsewhere(index)) SetCella(s.row, s.col, 0);
   samples_.erase(samples_.begin() + index);
   changed_ = !samples_.empty();
+  corrections_ = corrections_ && changed_;
 }
 
 int TDatiMappati::Add(int rpm, double map, int value, int order) {
@@ -129,6 +131,7 @@ void TDatiMappati::AssignList(std::vector<MapSample>& list) {
   Clear();
   samples_ = std::move(list);
   list.clear();
+  corrections_ = true;
 }
 
 int TDatiMappati::GetOrdinamento() { return g_sortKey; }
@@ -143,7 +146,9 @@ void TDatiMappati::Ordina(int key) {
 int TDatiMappati::Aggiorna(int index) {
   if (index < 0 || index >= Count()) return -1;
   const MapSample s = samples_[static_cast<size_t>(index)];
+  const bool corrections = corrections_;  // the point stays what it was
   Delete(index);
+  corrections_ = corrections;
   // The millivolts are kept as they are; volts only place the point in its cell.
   return AddMilliVolts(s.rpm, s.map / 1000.0, s.map, s.value, s.order);
 }

@@ -27,16 +27,20 @@ class TDatiMappati {
   TDatiMappati(const TDatiMappati&) = delete;
   TDatiMappati& operator=(const TDatiMappati&) = delete;
 
-  // Empties the list, clears the changed flag and the order counter; the grid stays as it is.
+  // Empties the list, clears the changed flag, the corrections flag and the order counter; the
+  // grid stays as it is.
   void Clear();
   // Removes one point; its grid cell is cleared unless another point lies in it. An index
-  // outside the list does nothing.
+  // outside the list does nothing. The last point removed clears the corrections flag.
   void Delete(int index);
   // Adds a point (map in volts; order below 1 = the next automatic number) and returns the index
   // of the record written: the record of the same cell when there is one (overwritten in its
-  // place), else a new record placed by the sort key.
+  // place), else a new record placed by the sort key. The corrections flag stays as it is: a mix
+  // of corrections and injection times is no map either.
   int Add(int rpm, double map, int value, int order);
-  // Clear, then takes over every record of list in its order; list is left empty.
+  // Clear, then takes over every record of list in its order; list is left empty. The records
+  // are corrections of the gas map (the adaptivity's), not injection times: the store says so
+  // (HoldsCorrections) until it is cleared.
   void AssignList(std::vector<MapSample>& list);
   static int GetOrdinamento();
   // Sets the process-wide sort key and sorts the list by it (stable; an unknown key keeps the
@@ -55,7 +59,7 @@ class TDatiMappati {
   // Returns 1 when read to the end, 0 when the file cannot be read (or is no regular file, or
   // larger than 1 MiB: neither is read), holds no point after the header, or a line does not
   // hold four integers (the points read before it are kept). Unless appending, the store is
-  // cleared first; appended points get new order numbers.
+  // cleared first (and so is the corrections flag); appended points get new order numbers.
   int ReadFromFile(const QString& fileName, bool append);
   // Returns 1 when written, 0 when the list is empty or the file could not be written (an
   // existing file is then left as it was).
@@ -69,12 +73,16 @@ class TDatiMappati {
   bool IsChanged() const { return changed_; }
   // The points were used (a map was interpolated from them): nothing unsaved is left to lose.
   void ClearChanged() { changed_ = false; }
+  // The points are corrections computed by the adaptivity, not injection times: no map can be
+  // interpolated from them as they are.
+  bool HoldsCorrections() const { return corrections_; }
 
  private:
   int AddMilliVolts(int rpm, double volts, int32_t millivolts, int value, int order);
   bool SameCellElsewhere(int index) const;
 
   bool changed_ = false;
+  bool corrections_ = false;
   int counter_ = 0;
   int32_t grid_[12][12] = {};
   std::vector<MapSample> samples_;

@@ -1,6 +1,7 @@
 #include "MapSpline.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "EcuData.h"
@@ -133,4 +134,13 @@ bool FitMapSpline(const std::vector<MapSample>& samples, bool setPetrol, bool bl
     }
   }
   return true;
+}
+
+bool FitGasMap(const std::vector<MapSample>& samples, bool blend) {
+  if (!EcuData) return false;
+  int32_t before[TEcuData::kMapSize][TEcuData::kMapSize];
+  std::memcpy(before, EcuData->Mappa, sizeof before);
+  const bool fitted = FitMapSpline(samples, false, blend);
+  if (std::memcmp(before, EcuData->Mappa, sizeof before) != 0) EcuData->DropUndoMappa(false);
+  return fitted;
 }

@@ -38,3 +38,7 @@ bool SolveSpline(std::span<const SplinePoint> points, std::span<const double> ta
 // duplicates, all on one line, or a numerically singular system) or when the last breakpoint
 // of an axis is not positive.
 bool FitMapSpline(const std::vector<MapSample>& samples, bool setPetrol, bool blend);
+// Fits the gas map from samples as FitMapSpline does (blend likewise). When the fit changed the
+// gas map, a copy of the gas map kept for undo goes: it would take back this fit and whatever
+// came before it at once.
+bool FitGasMap(const std::vector<MapSample>& samples, bool blend);

@@ -144,7 +144,7 @@ bool ComputeCalibration(const TCalibraPoint& idle, const TCalibraPoint& at2000, 
     store.Add(p.rpm, p.mapVolts, EcuConv::Trunc(p.injectionMs * 1000), 0);
   for (const auto& [row, col] : kCalibraAnchors)
     store.Add(data.GetRifGiri(col), data.GetRifMAP(row), EcuConv::Trunc(data.GetMappa(row, col) * 1000), 0);
-  return FitMapSpline(store.Samples(), false, false);
+  return FitGasMap(store.Samples(), false);
 }
 
 void TCalibraLimits::Widen(TEcuData& data) {

@@ -106,8 +106,9 @@ constexpr std::array<std::array<int, 2>, 5> kCalibraAnchors{{{0, 11}, {11, 0}, {
 
 // Empties the store, adds the idle point, the 2000 rpm point and the five anchors of the data
 // set's gas map (injection in microseconds), and fits the whole gas map of the data set
-// (EcuData) through them, which writes it to the ECU. False when
-// the fit cannot be made: the map then stays as it was. The store keeps the points.
+// (EcuData) through them, which writes it to the ECU; a gas undo copy goes when the map
+// changed. False when the fit cannot be made: the map then stays as it was. The store keeps the
+// points.
 bool ComputeCalibration(const TCalibraPoint& idle, const TCalibraPoint& at2000, TDatiMappati& store);
 
 // The four closed-loop limits (value codes 0x626..0x629) widened while the wizard runs.

@@ -158,6 +158,7 @@ void TPageMappa::ButtonScaricaMappaClick() {
   }
   if (!EcuData || !DatiMappati) return;
   TRoadMapping* mapping = form->Mapping();
+  if (mapping->RefuseCorrections()) return;
   const bool petrol = mapping->MenuUsaBenzina->isChecked();
   form->StopLiveTimer();
   bool fitted = false;

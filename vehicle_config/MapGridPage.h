@@ -30,8 +30,6 @@ class TPageMappa final : public TConfigPage {
   // Corrects the map from the acquired points, shows it in the chart and offers to go back to
   // the map before (which then goes to the ECU again).
   void ButtonScaricaMappaClick();
-  // Shows the map of this view button, checked, and sets "Usa valore benzina" to match.
-  void ApplyView(QRadioButton* button);
 
   QRadioButton* CheckMappaGas = nullptr;
   QRadioButton* CheckMappaBenzina = nullptr;
@@ -54,4 +52,5 @@ class TPageMappa final : public TConfigPage {
 
  private:
   QRadioButton* RadioOfView() const;
+  void ApplyView(QRadioButton* button);
 };

@@ -7,7 +7,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <cstring>
 
 #include "AcquisitionStore.h"
 #include "Adattativita.h"
@@ -22,7 +21,6 @@
 #include "Paradatta.h"
 #include "Paradattaecu.h"
 #include "Prompt.h"
-#include "RoadMapping.h"
 #include "SerialLink.h"
 #include "WaitCursor.h"
 
@@ -290,15 +288,8 @@ void TPageAdatta::MenuCalcolaAdattaClick() {
     return;
   }
   DatiMappati->AssignList(points);
-  // The points are corrections of the gas map: an interpolation from them must go there.
-  form->Mapping()->LockGasView();
-  // The calculation is not an interpolation to undo: the undo copy stays, but a copy of the gas
-  // map the fit changed would take back this calculation and the interpolation before it at
-  // once, so it goes.
-  int32_t gasBefore[TEcuData::kMapSize][TEcuData::kMapSize];
-  std::memcpy(gasBefore, EcuData->Mappa, sizeof gasBefore);
-  const bool fitted = FitMapSpline(DatiMappati->Samples(), false, true);
-  if (std::memcmp(gasBefore, EcuData->Mappa, sizeof gasBefore) != 0) EcuData->DropUndoMappa(false);
+  // The calculation is not an interpolation to undo: a copy of the petrol map stays.
+  const bool fitted = FitGasMap(DatiMappati->Samples(), true);
   wait.Release();
   if (fitted)
     ShowPrompt(form, caption, kCalcDone, PromptIcon::None);

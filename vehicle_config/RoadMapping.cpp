@@ -227,20 +227,23 @@ void TRoadMapping::LockView() {
   SetViewControlsEnabled(false, false);
 }
 
-void TRoadMapping::LockGasView() {
-  MenuUsaBenzina->setChecked(false);
-  if (auto* page = qobject_cast<TPageMappa*>(form_->Page(TabMappa))) page->ApplyView(page->CheckMappaGas);
-  LockView();
-}
-
 void TRoadMapping::UnlockView() {
   viewLocked_ = false;
   SetViewControlsEnabled(true, EcuData && EcuData->HasMappaBenzina);
 }
 
 bool TRoadMapping::ApplyViewLock() {
+  // The points may have gone elsewhere (the calibration wizard empties the store): with none
+  // left and none to come, nothing is left to lock the view for.
+  if (viewLocked_ && !MappingMode() && (!DatiMappati || DatiMappati->Count() == 0)) UnlockView();
   if (viewLocked_) SetViewControlsEnabled(false, false);
   return viewLocked_;
+}
+
+bool TRoadMapping::RefuseCorrections() {
+  if (!DatiMappati || !DatiMappati->HoldsCorrections()) return false;
+  ShowPrompt(form_, form_->windowTitle(), Tr(304) + QLatin1Char('\n') + Tr(603), PromptIcon::Stop);
+  return true;
 }
 
 void TRoadMapping::Translate() {
@@ -318,12 +321,13 @@ void TRoadMapping::MenuCancellaDatiClick() {
 }
 
 void TRoadMapping::MenuModMappaturaClick() {
+  const int before = DatiMappati ? DatiMappati->Count() : 0;
   {
     TFormDatiMappati points(form_);
     points.ShowModal();
   }
   // Points added here are meant for the map in view, as points acquired with Space.
-  if (DatiMappati && DatiMappati->Count() > 0) LockView();
+  if (DatiMappati && DatiMappati->Count() > before) LockView();
   RepaintMap();
 }
 
@@ -335,7 +339,8 @@ void TRoadMapping::MenuGraficoMappaClick() {
 void TRoadMapping::MenuInterpolaClick() {
   if (!DatiMappati || !EcuData) return;
   if (ShowPrompt(form_, form_->windowTitle(), Text(308, "Interpolare la mappa in base ai dati acquisiti?"),
-                 PromptIcon::Question, PromptYesNo) != PromptYes)
+                 PromptIcon::Question, PromptYesNo) != PromptYes ||
+      RefuseCorrections())
     return;
   form_->StopLiveTimer();
   {

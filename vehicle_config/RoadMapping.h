@@ -86,14 +86,14 @@ class TRoadMapping final : public QObject {
   // visits (it belongs to this object, which lives as long as the editor); every showing of the
   // editor applies it again (ApplyViewLock).
   void LockView();
-  // Points meant for the gas map were put into the store (the adaptivity calculation): the gas
-  // view is chosen, "Usa valore benzina" cleared, and the view locked as above.
-  void LockGasView();
   // Ends the lock: the gas view and "Usa valore benzina" enabled, the petrol views only when
   // the ECU has a petrol map.
   void UnlockView();
+  // The store holds the adaptivity's corrections, from which no map can be interpolated: tells
+  // the user what is wrong and what to do, and returns true; the caller then changes nothing.
+  bool RefuseCorrections();
   // Sets the view controls as the lock says; false when unlocked, where the caller's own rule
-  // decides what they show.
+  // decides what they show. A lock with no points held, outside mapping mode, ends here.
   bool ApplyViewLock();
   // Loads the menu's texts in the current language.
   void Translate();

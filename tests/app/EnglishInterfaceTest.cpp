@@ -52,6 +52,7 @@
 #include "PageCambio.h"
 #include "Paradatta.h"
 #include "Paradattaecu.h"
+#include "RoadMapping.h"
 #include "TestPaths.h"
 #include "Tracce.h"
 #include "TraceRecorder.h"
@@ -347,8 +348,9 @@ TEST_F(EnglishInterfaceTest, DesignTextsKeptInEveryLanguage) {
 }
 
 // The program's own messages (a link pass cut short, no text editor, data folders that cannot
-// be made, a recording that cannot start, a trace that cannot be opened) and the petrol lamp of
-// the dashboard read in English: no line of the Italian message is left in the English one.
+// be made, a recording that cannot start, a trace that cannot be opened, no map from the
+// adaptivity's corrections) and the petrol lamp of the dashboard read in English: no line of the
+// Italian message is left in the English one.
 TEST_F(EnglishInterfaceTest, MessagesAndLampFollowTheLanguage) {
   ASSERT_EQ(CurrentLanguage, 0);
   config_ = std::make_unique<TFormConfig>(nullptr);
@@ -440,6 +442,14 @@ TEST_F(EnglishInterfaceTest, MessagesAndLampFollowTheLanguage) {
          });
        }},
       {"trace", [&] { return shown([&] { TFormGraficoDrt chart(nullptr, dir.path()); }); }},
+      {"corrections held",
+       [&] {
+         return shown([&] {
+           std::vector<MapSample> corrections{{900, 400, 40, 1, 0, 0}};
+           dati_.AssignList(corrections);
+           config_->Mapping()->RefuseCorrections();
+         });
+       }},
   };
   std::vector<QString> italian;
   for (const auto& [name, message] : messages) italian.push_back(message());

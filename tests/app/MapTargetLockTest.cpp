@@ -2,7 +2,8 @@
 // again while points are held: the editor closed and reopened from the main window, the language
 // changed, the link asking for a reconnect, a connect that reads the ECU again, a configuration
 // loaded. The three map views and "Usa valore benzina" stay disabled and the target map stays as
-// it was, until the points are cleared. Pictures of the page after the reopen, in both languages.
+// it was, until the points are cleared (or gone elsewhere). Pictures of the page after the
+// reopen, in both languages.
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QTest>
 #include <functional>
 
+#include "Calibra.h"
 #include "ConfigActions.h"
 #include "LanguageFixture.h"
 #include "MapGridMap.h"
@@ -23,6 +25,17 @@ namespace {
 
 class MapTargetLockTest : public LanguageFixture {
  protected:
+  // The main window in Italian, connected to an ECU with a petrol map, the editor made.
+  void SetUp() override {
+    LanguageFixture::SetUp();
+    LoadLanguages();
+    settings->SetSetting(SettingLanguage, 0);
+    config_ = std::make_unique<TFormConfig>(nullptr);
+    FormConfig = config_.get();
+    Shown();
+    ASSERT_TRUE(LinkOpen());
+    ASSERT_TRUE(data.HasMappaBenzina);
+  }
   // Opens the editor from the main window, runs `inside` on it and closes it again.
   void InEditor(const std::function<void(TFormConfig&, TPageMappa&, TRoadMapping&)>& inside) {
     bool ran = false;
@@ -48,13 +61,6 @@ class MapTargetLockTest : public LanguageFixture {
 }  // namespace
 
 TEST_F(MapTargetLockTest, TheTargetMapStaysLockedWhileThePointsAreHeld) {
-  LoadLanguages();
-  settings->SetSetting(SettingLanguage, 0);
-  config_ = std::make_unique<TFormConfig>(nullptr);
-  FormConfig = config_.get();
-  Shown();
-  ASSERT_TRUE(LinkOpen());
-  ASSERT_TRUE(data.HasMappaBenzina);
   const QString saved = dir.filePath(QStringLiteral("vettura.cfg"));
   ASSERT_EQ(data.SaveConfiguration(QFile::encodeName(saved).constData()), 1);
 
@@ -146,6 +152,36 @@ TEST_F(MapTargetLockTest, TheTargetMapStaysLockedWhileThePointsAreHeld) {
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
       EXPECT_TRUE(mapping.MenuUsaBenzina->isEnabled());
       page.CheckMappaGas->click();  // back to the gas map for the next target
+    });
+  }
+}
+
+// The calibration wizard empties the store: with the points gone, the next showing of the map
+// page ends the lock, unless mapping mode is still on (its points are still to come).
+TEST_F(MapTargetLockTest, TheLockEndsWhenThePointsAreGoneElsewhere) {
+  const auto viewsEnabled = [](TPageMappa& page, TRoadMapping& mapping, bool enabled) {
+    for (QRadioButton* b : {page.CheckMappaGas, page.CheckMappaBenzina, page.CheckEntrambeMappe})
+      EXPECT_EQ(b->isEnabled(), enabled) << b->objectName().toStdString();
+    EXPECT_EQ(mapping.MenuUsaBenzina->isEnabled(), enabled);
+  };
+  for (const bool leaveMode : {true, false}) {
+    SCOPED_TRACE(leaveMode ? "mapping mode left" : "still in mapping mode");
+    InEditor([&](TFormConfig&, TPageMappa& page, TRoadMapping& mapping) {
+      if (!mapping.MappingMode())
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+      ASSERT_TRUE(mapping.MappingMode());
+      const int rpm[] = {900, 1800, 3000, 4200};
+      const double map[] = {0.4, 1.5, 2.6, 3.8};
+      for (int i = 0; i < 4; ++i) dati_.Add(rpm[i], map[i], 2000 + 700 * i, 0);
+      dati_.ClearChanged();  // used: closing the editor does not ask
+      if (leaveMode) QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::ControlModifier);
+      viewsEnabled(page, mapping, false);
+    });
+    { TFormCalibra wizard(&Main()); }
+    ASSERT_EQ(dati_.Count(), 0);
+    InEditor([&](TFormConfig&, TPageMappa& page, TRoadMapping& mapping) {
+      viewsEnabled(page, mapping, leaveMode);
+      if (!leaveMode) QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::ControlModifier);
     });
   }
 }

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "AcquisitionStore.h"
 #include "EcuData.h"
@@ -253,6 +254,44 @@ TEST_F(DatiMappatiTest, ReadingStopsAtTheFirstBadLine) {
   store_.Add(Rpm(11), Volts(11), 1, 0);
   EXPECT_EQ(store_.ReadFromFile(Path("missing.dma"), false), 0);
   EXPECT_EQ(store_.Count(), 1);  // a file that cannot be opened changes nothing
+}
+
+// The adaptivity's corrections are no injection times: the store remembers it until its points
+// are replaced; points added to them, or edited, are still no map.
+TEST_F(DatiMappatiTest, TheStoreRemembersItHoldsCorrectionsUntilItsPointsAreReplaced) {
+  WriteText("p.dma", "n.\tGiri\tTempo\tMap\n1\t500\t1000\t300\n");
+  const struct {
+    const char* what;
+    std::function<void()> step;
+    bool corrections;
+  } cases[] = {
+      {"cleared", [&] { store_.Clear(); }, false},
+      {"a file read in their place", [&] { ASSERT_EQ(store_.ReadFromFile(Path("p.dma"), false), 1); }, false},
+      {"a file that cannot be read", [&] { store_.ReadFromFile(Path("missing.dma"), false); }, true},
+      {"a file appended", [&] { ASSERT_EQ(store_.ReadFromFile(Path("p.dma"), true), 1); }, true},
+      {"a point added", [&] { store_.Add(Rpm(5), Volts(5), 1500, 0); }, true},
+      {"a point edited", [&] { ASSERT_GE(store_.Aggiorna(0), 0); }, true},
+      {"one of two deleted", [&] { store_.Delete(0); }, true},
+      {"both deleted",
+       [&] {
+         store_.Delete(0);
+         store_.Delete(0);
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    store_.Clear();
+    EXPECT_FALSE(store_.HoldsCorrections());
+    store_.Add(Rpm(1), Volts(1), 1000, 0);
+    EXPECT_FALSE(store_.HoldsCorrections());  // injection times
+    std::vector<MapSample> corrections{{Rpm(2), 1000, -40, 5, 2, 2}, {Rpm(8), 3000, 60, 7, 8, 8}};
+    store_.AssignList(corrections);
+    ASSERT_EQ(store_.Count(), 2);
+    EXPECT_TRUE(store_.HoldsCorrections());
+    c.step();
+    EXPECT_EQ(store_.HoldsCorrections(), c.corrections);
+  }
 }
 
 TEST_F(DatiMappatiTest, FailedOrEmptyWritesLeaveTheFileAlone) {

@@ -8,8 +8,11 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <vector>
 
 #include "AcquisitionStore.h"
 #include "Calibra.h"
@@ -294,6 +297,38 @@ TEST_F(Calibra, ComputationThatCannotFitLeavesTheMap) {
   EXPECT_FALSE(ComputeCalibration({800, 0.5, 2.5}, {2000, 0.8, 4.0}, store_));
   EXPECT_EQ(std::memcmp(before, data_.Mappa, sizeof before), 0);
   EXPECT_EQ(CountCalls(SimOp::WriteCell, 0x20E), 0);
+}
+
+// A copy of the gas map kept for undo would take back the calibration with the interpolation
+// before it: it goes when the calibration changed the gas map. A petrol copy, or a gas copy of a
+// map the calibration could not fit, stays.
+TEST_F(Calibra, ComputationDropsAGasUndoCopyOfTheMapItChanged) {
+  const struct {
+    const char* what;
+    bool petrolCopy;
+    bool fits;
+    bool undoable;
+  } cases[] = {
+      {"gas copy, map changed", false, true, false},
+      {"petrol copy", true, true, true},
+      {"gas copy, no fit", false, false, true},
+  };
+  const std::vector<int32_t> axis(std::begin(data_.RifMAP), std::end(data_.RifMAP));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::copy(axis.begin(), axis.end(), std::begin(data_.RifMAP));
+    if (!c.fits) std::fill(std::begin(data_.RifMAP), std::end(data_.RifMAP), 0);
+    data_.SaveUndoMappa(c.petrolCopy);  // as an interpolation does before its fit
+    int32_t before[12][12];
+    std::memcpy(before, c.petrolCopy ? data_.MappaBenzina : data_.Mappa, sizeof before);
+    EXPECT_EQ(ComputeCalibration({820, 0.52, 2.6}, {2010, 0.78, 4.1}, store_), c.fits);
+    int32_t after[12][12];
+    std::memcpy(after, c.petrolCopy ? data_.MappaBenzina : data_.Mappa, sizeof after);
+    EXPECT_EQ(data_.RestoreUndoMappa(c.petrolCopy), c.undoable);
+    const int32_t(&now)[12][12] = c.petrolCopy ? data_.MappaBenzina : data_.Mappa;
+    EXPECT_EQ(std::memcmp(now, c.undoable ? before : after, sizeof before), 0);
+    data_.ClearUndoMappa();
+  }
 }
 
 TEST_F(Calibra, LimitsAreWidenedWhileOpenAndRestoredOnClose) {

@@ -7,12 +7,13 @@
 #include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
+#include <functional>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "ChainCheckBox.h"
 #include "LayoutCheck.h"
-#include "MapGridMap.h"
 #include "MapGridPage.h"
 #include "PageAdatta.h"
 #include "PageFixture.h"
@@ -260,71 +261,6 @@ TEST_F(PageAdattaTest, TheLearntZonesGiveANewGasMap) {
   EXPECT_FALSE(form_->IsLiveTimerActive());
 }
 
-// The calculation's points are corrections of the gas map: it makes the gas map the target and
-// locks the view, as an acquisition does, so an interpolation afterwards cannot fit them into the
-// petrol map; clearing the points ends the lock.
-TEST_F(PageAdattaTest, TheCalculationMakesTheGasMapTheTargetUntilThePointsAreCleared) {
-  const struct {
-    const char* what;
-    bool petrolView;  // else the gas view with "Usa valore benzina" checked
-  } targets[] = {{"petrol view", true}, {"gas view, use petrol checked", false}};
-  data_.Flag1 |= 0x20;  // relative correction
-  ASSERT_TRUE(data_.HasMappaBenzina);
-  auto* mapping = form_->Mapping();
-  auto* mapPage = static_cast<TPageMappa*>(form_->Page(TabMappa));
-  const auto views = {mapPage->CheckMappaGas, mapPage->CheckMappaBenzina, mapPage->CheckEntrambeMappe};
-  for (const auto& t : targets) {
-    SCOPED_TRACE(t.what);
-    form_->SetActivePage(TabMappa);
-    (t.petrolView ? mapPage->CheckMappaBenzina : mapPage->CheckMappaGas)->click();
-    if (!t.petrolView) mapping->MenuUsaBenzina->trigger();
-    ASSERT_TRUE(mapping->MenuUsaBenzina->isChecked());
-    LearnCorners();
-    dati_.Clear();
-    dati_.Add(2000, 1.0, 3000, 0);
-
-    // Answered No: the points stay, and so do the view and its controls.
-    prompts_.Clear();
-    prompts_.Answer(PromptNo);
-    Page()->MenuCalcolaAdatta->trigger();
-    ASSERT_EQ(dati_.Count(), 1);
-    EXPECT_TRUE(mapping->MenuUsaBenzina->isEnabled());
-    EXPECT_TRUE(mapping->MenuUsaBenzina->isChecked());
-
-    prompts_.Answer(PromptYes);
-    Page()->MenuCalcolaAdatta->trigger();
-    ASSERT_EQ(LastPrompt().text, "Calcolo mappa avvenuto con successo");
-    form_->StopLiveTimer();
-    for (QRadioButton* b : views) EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-    EXPECT_FALSE(mapping->MenuUsaBenzina->isEnabled());
-    EXPECT_FALSE(mapping->MenuUsaBenzina->isChecked());
-    EXPECT_TRUE(mapPage->CheckMappaGas->isChecked());
-    form_->SetActivePage(TabMappa);
-    EXPECT_EQ(mapPage->DrawGridMap->GetView(), TMapGrid::ViewGas);
-    EXPECT_TRUE(mapPage->CheckMappaGas->isChecked());
-
-    // Ctrl+I, Yes: the points go into the gas map; the petrol map stays, here and in the ECU.
-    const std::vector<int32_t> gas = DataMap(data_.Mappa), petrol = DataMap(data_.MappaBenzina);
-    ASSERT_EQ(EcuMap(0x24F), petrol);
-    prompts_.Clear();
-    prompts_.Answer(PromptYes);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_I, Qt::ControlModifier);
-    form_->StopLiveTimer();
-    ASSERT_EQ(prompts_.Shown().size(), 1u);  // the question only: the fit went through
-    EXPECT_EQ(DataMap(data_.MappaBenzina), petrol);
-    EXPECT_EQ(EcuMap(0x24F), petrol);
-    EXPECT_NE(DataMap(data_.Mappa), gas);
-    EXPECT_EQ(EcuMap(0x20E), DataMap(data_.Mappa));
-    for (QRadioButton* b : views) EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-
-    prompts_.Answer(PromptYes);
-    mapping->MenuCancellaDati->trigger();
-    ASSERT_EQ(dati_.Count(), 0);
-    for (QRadioButton* b : views) EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
-    EXPECT_TRUE(mapping->MenuUsaBenzina->isEnabled());
-  }
-}
-
 // The map undo after the calculation, through the editor's menus: an undo restores a map only
 // from a copy of that same map, made by the interpolation before; the calculation keeps a copy
 // of the petrol map and drops one of the gas map it changed; a read of the ECU drops any copy.
@@ -391,11 +327,6 @@ TEST_F(PageAdattaTest, TheUndoAfterTheCalculationRestoresOnlyTheMapItCopied) {
       form_->StopLiveTimer();
     }
     ++vehicle;
-    // The view stays locked while the points are held: they go before the view is chosen.
-    if (dati_.Count() > 0) {
-      prompts_.Answer(PromptYes);
-      mapping->MenuCancellaDati->trigger();
-    }
     chooseView(c.undoPetrol);
     const std::vector<int32_t> gas = DataMap(data_.Mappa), petrol = DataMap(data_.MappaBenzina);
     ASSERT_EQ(EcuMap(0x20E), gas);
@@ -422,6 +353,73 @@ TEST_F(PageAdattaTest, TheUndoAfterTheCalculationRestoresOnlyTheMapItCopied) {
   }
 }
 
+// The calculation's points are corrections of the gas map, no injection times: a map fitted
+// from them (Ctrl+I, the map page's correction) is refused with what to do, no map changes, no
+// undo copy is made and nothing goes to the ECU; once the points are cleared and new ones
+// acquired, the interpolation works again.
+TEST_F(PageAdattaTest, NoMapIsInterpolatedFromTheCalculationsCorrections) {
+  data_.Flag1 |= 0x20;  // relative correction
+  auto* mapping = form_->Mapping();
+  auto* mapPage = static_cast<TPageMappa*>(form_->Page(TabMappa));
+  const auto ctrlI = [&] {
+    prompts_.Answer(PromptYes);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_I, Qt::ControlModifier);
+  };
+  int charts = 0;  // the map page's correction shows the corrected map
+  TRoadMapping::SetMapChartViewer([&](QWidget*) { ++charts; });
+  LearnCorners();
+  Page()->MenuCalcolaAdatta->trigger();
+  ASSERT_EQ(LastPrompt().text, "Calcolo mappa avvenuto con successo");
+  form_->StopLiveTimer();
+  data_.ClearUndoMappa();
+  const std::vector<int32_t> gas = DataMap(data_.Mappa), petrol = DataMap(data_.MappaBenzina);
+  ASSERT_EQ(EcuMap(0x20E), gas);
+  ASSERT_EQ(EcuMap(0x24F), petrol);
+
+  const std::pair<const char*, std::function<void()>> fits[] = {
+      {"Ctrl+I", ctrlI},
+      {"map page's correction", [&] { mapPage->ButtonScaricaMappa->click(); }},
+  };
+  for (const auto& [what, fit] : fits) {
+    SCOPED_TRACE(what);
+    form_->SetActivePage(TabMappa);
+    prompts_.Clear();
+    ecu_.ClearCalls();
+    fit();
+    form_->StopLiveTimer();
+    EXPECT_EQ(DataMap(data_.Mappa), gas);
+    EXPECT_EQ(DataMap(data_.MappaBenzina), petrol);
+    EXPECT_EQ(EcuMap(0x20E), gas);
+    EXPECT_EQ(EcuMap(0x24F), petrol);
+    EXPECT_EQ(AllWrites(), 0);
+    EXPECT_FALSE(data_.UndoValida);
+    ASSERT_FALSE(prompts_.Shown().empty());
+    EXPECT_EQ(LastPrompt().text,
+              "Impossibile effettuare l'interpolazione dei dati!\nI punti in memoria sono le correzioni "
+              "calcolate dall'adattività, non tempi di iniezione: cancellare i dati acquisiti e acquisire "
+              "nuovi punti.");
+    EXPECT_EQ(LastPrompt().icon, PromptIcon::Stop);
+    EXPECT_EQ(LastPrompt().caption, form_->windowTitle());
+    EXPECT_EQ(dati_.Count(), 3);  // the points stay, to be looked at or saved
+    EXPECT_EQ(charts, 0);
+  }
+
+  prompts_.Answer(PromptYes);
+  mapping->MenuCancellaDati->trigger();
+  ASSERT_EQ(dati_.Count(), 0);
+  const int rpm[] = {900, 1800, 3000, 4200, 2500};
+  const double map[] = {0.4, 1.5, 2.6, 3.8, 3.0};
+  for (int i = 0; i < 5; ++i) dati_.Add(rpm[i], map[i], 2000 + 700 * i, 0);
+  prompts_.Clear();
+  ctrlI();
+  form_->StopLiveTimer();
+  ASSERT_EQ(prompts_.Shown().size(), 1u);  // the question only: the fit went through
+  EXPECT_NE(DataMap(data_.Mappa), gas);
+  EXPECT_EQ(EcuMap(0x20E), DataMap(data_.Mappa));
+  EXPECT_TRUE(data_.UndoValida);
+  TRoadMapping::SetMapChartViewer(nullptr);
+}
+
 TEST_F(PageAdattaTest, CalculationRefusals) {
   TPageAdatta* p = Page();
   LearnCorners();
@@ -436,7 +434,6 @@ TEST_F(PageAdattaTest, CalculationRefusals) {
   EXPECT_EQ(LastPrompt().text, "Il calcolo della mappa non è possibile con correttore assoluto.");
   EXPECT_EQ(LastPrompt().icon, PromptIcon::Stop);
   EXPECT_TRUE(ecu_.Calls().empty());
-  EXPECT_TRUE(form_->Mapping()->MenuUsaBenzina->isEnabled());  // the view is not locked
   data_.Flag1 |= 0x20;
 
   // A corner without learnt data near it, or learnt tables the ECU does not deliver: nothing
@@ -461,7 +458,6 @@ TEST_F(PageAdattaTest, CalculationRefusals) {
     EXPECT_EQ(AllWrites(), 0);
     EXPECT_EQ(dati_.Count(), 1);
     EXPECT_EQ(StoredGas(11, 0), corner);
-    EXPECT_TRUE(form_->Mapping()->MenuUsaBenzina->isEnabled());
     if (c.absentTable >= 0) ecu_.SetAbsent(c.absentTable, false);
   }
 }

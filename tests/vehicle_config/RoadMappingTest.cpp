@@ -518,6 +518,27 @@ TEST_F(RoadMappingTest, ThePointsWindowEditsTheStoreAndTheGridShowsTheResult) {
   const QImage image = map_->DrawGridMap->grab().toImage();
   const QRect cell = map_->DrawGridMap->CellRect(first.col + 1, first.row + 1);
   EXPECT_NE(image.pixelColor(cell.left() + 2, cell.top() + 2), WinColor(kInfoTipColour));
+
+  // The window locks the map the points are meant for only when points were added in it.
+  const auto locked = [&] { return !map_->CheckMappaGas->isEnabled() && !rm_->MenuUsaBenzina->isEnabled(); };
+  EXPECT_FALSE(locked());  // a point deleted
+  const struct {
+    const char* what;
+    bool add;
+  } visits[] = {{"looked only", false}, {"a point added", true}};
+  for (const auto& v : visits) {
+    SCOPED_TRACE(v.what);
+    const int before = dati_.Count();
+    WhileModal([&] {
+      auto* points = qobject_cast<TFormDatiMappati*>(QApplication::activeModalWidget());
+      ASSERT_NE(points, nullptr);
+      if (v.add) points->ButtonAggiungi->click();
+      points->ButtonOk->click();
+    });
+    rm_->MenuModMappatura->trigger();
+    ASSERT_EQ(dati_.Count(), before + (v.add ? 1 : 0));
+    EXPECT_EQ(locked(), v.add);
+  }
 }
 
 TEST_F(RoadMappingTest, TheMapChartOpensFromTheMenuAndFromTheGridsPopup) {
