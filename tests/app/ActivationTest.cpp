@@ -25,6 +25,7 @@
 #include "MapGridPage.h"
 #include "RoadMapping.h"
 #include "SimEcuFixture.h"
+#include "SpreadPoints.h"
 
 namespace {
 
@@ -138,9 +139,7 @@ class EditorActivation : public SimEcuFixture {
     ASSERT_EQ(data_.ReadAll(), 1);
     previousDati_ = DatiMappati;
     DatiMappati = &dati_;
-    const int rpm[] = {900, 1800, 3000, 4200, 2500};
-    const double map[] = {0.4, 1.5, 2.6, 3.8, 3.0};
-    for (int i = 0; i < 5; ++i) dati_.Add(rpm[i], map[i], 2000 + 700 * i, 0);
+    AddSpreadPoints(dati_);
     form_ = std::make_unique<TFormConfig>(nullptr);
     form_->resize(1024, 768);
     form_->show();

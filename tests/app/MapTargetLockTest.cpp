@@ -20,6 +20,7 @@
 #include "MapGridMap.h"
 #include "MapGridPage.h"
 #include "RoadMapping.h"
+#include "SpreadPoints.h"
 
 namespace {
 
@@ -110,9 +111,7 @@ TEST_F(MapTargetLockTest, TheTargetMapStaysLockedWhileThePointsAreHeld) {
       ASSERT_TRUE(mapping.MenuUsaBenzina->isChecked());
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
       ASSERT_TRUE(mapping.MappingMode());
-      const int rpm[] = {900, 1800, 3000, 4200, 2500};
-      const double map[] = {0.4, 1.5, 2.6, 3.8, 3.0};
-      for (int i = 0; i < 5; ++i) dati_.Add(rpm[i], map[i], 2000 + 700 * i, 0);
+      AddSpreadPoints(dati_);
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::ControlModifier);
       prompts.Answer(PromptYes);
@@ -170,9 +169,7 @@ TEST_F(MapTargetLockTest, TheLockEndsWhenThePointsAreGoneElsewhere) {
       if (!mapping.MappingMode())
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
       ASSERT_TRUE(mapping.MappingMode());
-      const int rpm[] = {900, 1800, 3000, 4200};
-      const double map[] = {0.4, 1.5, 2.6, 3.8};
-      for (int i = 0; i < 4; ++i) dati_.Add(rpm[i], map[i], 2000 + 700 * i, 0);
+      AddSpreadPoints(dati_, 4);
       dati_.ClearChanged();  // used: closing the editor does not ask
       if (leaveMode) QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::ControlModifier);
       viewsEnabled(page, mapping, false);

@@ -17,6 +17,13 @@ std::vector<std::string> OpsOf(SimulatedEcu& ecu, const std::function<void()>& a
 
 std::string Op(const std::string& call) { return call.substr(0, call.find('(')); }
 
+// The shape of a map: 12 x 12 cells of two bytes.
+void MapShape(TKivMatrix& m) {
+  m.SetDataLength(2);
+  m.SetRowDimension(12);
+  m.SetColumnDimension(12);
+}
+
 }  // namespace
 
 TEST_F(KivArrayLink, VectorTransfersByType) {
@@ -217,9 +224,7 @@ TEST_F(KivArrayLink, MatrixReadsByShape) {
 
 TEST_F(KivArrayLink, MatrixWritesByShape) {
   TKivMatrix table(nullptr, 0x0E);
-  table.SetDataLength(2);
-  table.SetRowDimension(12);
-  table.SetColumnDimension(12);
+  MapShape(table);
   table.SetConnection(&conn);
   ASSERT_TRUE(table.Load());
   auto all = OpsOf(*ecu, [&] { table.Download(); });
@@ -264,9 +269,7 @@ TEST_F(KivArrayLink, MatrixWritesByShape) {
 // an element) leaves the rest to be read again from the ECU.
 TEST_F(KivArrayLink, OnlyAWriteOfEveryValueMakesTheHeldValuesCurrent) {
   TKivMatrix table(nullptr, 0x0E);
-  table.SetDataLength(2);
-  table.SetRowDimension(12);
-  table.SetColumnDimension(12);
+  MapShape(table);
   table.SetConnection(&conn);
   TKivVector vector(nullptr, 0x0C);
   vector.SetDataLength(2);
@@ -296,9 +299,7 @@ TEST_F(KivArrayLink, OnlyAWriteOfEveryValueMakesTheHeldValuesCurrent) {
 
 TEST_F(KivArrayLink, MatrixCellByAddress) {
   TKivMatrix m(nullptr, 0x21);
-  m.SetDataLength(2);
-  m.SetRowDimension(12);
-  m.SetColumnDimension(12);
+  MapShape(m);
   m.ByAddress = true;
   m.Address = 0x100;
   m.SetConnection(&conn);

@@ -20,6 +20,7 @@
 #include "Paradatta.h"
 #include "Paradattaecu.h"
 #include "RoadMapping.h"
+#include "SpreadPoints.h"
 
 namespace {
 
@@ -300,10 +301,8 @@ TEST_F(PageAdattaTest, TheUndoAfterTheCalculationRestoresOnlyTheMapItCopied) {
         case PetrolFit: {
           chooseView(step == PetrolFit);
           petrolBeforeFit = DataMap(data_.MappaBenzina);
-          const int rpm[] = {900, 1800, 3000, 4200, 2500};
-          const double map[] = {0.4, 1.5, 2.6, 3.8, 3.0};
           dati_.Clear();
-          for (int i = 0; i < 5; ++i) dati_.Add(rpm[i], map[i], 2000 + 700 * i + 50 * vehicle, 0);
+          AddSpreadPoints(dati_, 5, 50 * vehicle);
           prompts_.Answer(PromptYes);
           mapping->MenuInterpola->trigger();
           ASSERT_EQ(prompts_.Shown().size(), 1u);  // the question only: the fit went through
@@ -407,9 +406,7 @@ TEST_F(PageAdattaTest, NoMapIsInterpolatedFromTheCalculationsCorrections) {
   prompts_.Answer(PromptYes);
   mapping->MenuCancellaDati->trigger();
   ASSERT_EQ(dati_.Count(), 0);
-  const int rpm[] = {900, 1800, 3000, 4200, 2500};
-  const double map[] = {0.4, 1.5, 2.6, 3.8, 3.0};
-  for (int i = 0; i < 5; ++i) dati_.Add(rpm[i], map[i], 2000 + 700 * i, 0);
+  AddSpreadPoints(dati_);
   prompts_.Clear();
   ctrlI();
   form_->StopLiveTimer();

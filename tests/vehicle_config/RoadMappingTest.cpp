@@ -32,6 +32,7 @@
 #include "PageFixture.h"
 #include "RoadMapping.h"
 #include "SmallDisk.h"
+#include "SpreadPoints.h"
 #include "WinColor.h"
 
 namespace {
@@ -98,12 +99,6 @@ class RoadMappingTest : public PageFixture {
     std::array<int32_t, 144> m{};
     for (int i = 0; i < 144; ++i) m[i] = map[i / 12][i % 12];
     return m;
-  }
-  // Points spread over the map plane, so that a fit exists.
-  void SpreadPoints() {
-    const int rpm[] = {900, 1800, 3000, 4200, 2500};
-    const double map[] = {0.4, 1.5, 2.6, 3.8, 3.0};
-    for (int i = 0; i < 5; ++i) dati_.Add(rpm[i], map[i], 2000 + 700 * i, 0);
   }
   int Shown(const QString& text) const {
     int n = 0;
@@ -257,7 +252,7 @@ TEST_F(RoadMappingTest, MappingModeTogglesTheMenuTheBannerAndTheViewControls) {
 }
 
 TEST_F(RoadMappingTest, InterpolationWritesTheNewMapIntoTheEcuAndUndoRestoresIt) {
-  SpreadPoints();
+  AddSpreadPoints(dati_);
   const auto before = DataMap(data_.Mappa);
   ASSERT_EQ(EcuMap(0x20E), before);
   // No: nothing happens.
@@ -351,7 +346,7 @@ TEST_F(RoadMappingDropSweep, MapsWriteCutShortByTheLinkIsReported) {
 }
 
 TEST_F(RoadMappingTest, AFailedInterpolationChangesNothingAndKeepsTheLastUndo) {
-  SpreadPoints();
+  AddSpreadPoints(dati_);
   const auto before = DataMap(data_.Mappa);
   prompts_.Answer(PromptYes);
   rm_->MenuInterpola->trigger();
@@ -378,7 +373,7 @@ TEST_F(RoadMappingTest, WithUsePetrolTheFitAndTheUndoWorkOnThePetrolMapInTheEcu)
   form_->SetActivePage(TabMappa);
   map_->CheckMappaBenzina->click();  // the petrol view checks the use-petrol option
   ASSERT_TRUE(rm_->MenuUsaBenzina->isChecked());
-  SpreadPoints();
+  AddSpreadPoints(dati_);
   const auto gas = DataMap(data_.Mappa);
   const auto petrol = DataMap(data_.MappaBenzina);
   prompts_.Answer(PromptYes);
@@ -401,7 +396,7 @@ TEST_F(RoadMappingTest, PointsFileSavedAndLoadedThroughTheFileDialog) {
   // With no points the save item is disabled when the menu opens.
   emit rm_->MenuMappatura->aboutToShow();
   EXPECT_FALSE(rm_->MenuSalvaMappatura->isEnabled());
-  SpreadPoints();
+  AddSpreadPoints(dati_);
   emit rm_->MenuMappatura->aboutToShow();
   EXPECT_TRUE(rm_->MenuSalvaMappatura->isEnabled());
 
@@ -437,7 +432,7 @@ TEST_F(RoadMappingTest, PointsFileSavedAndLoadedThroughTheFileDialog) {
   rm_->MenuApriMappatura->trigger();
   EXPECT_EQ(Shown("Errore nel caricamento del file!"), 1);
   EXPECT_EQ(prompts_.Shown().back().icon, PromptIcon::Stop);
-  SpreadPoints();
+  AddSpreadPoints(dati_);
   dialogs.Choose(dir.filePath("no/such/folder/x.dma"));
   rm_->MenuSalvaMappatura->trigger();
   EXPECT_EQ(Shown("Errore nel salvataggio del file!"), 1);
@@ -454,7 +449,7 @@ TEST_F(RoadMappingTest, APointsFileThatFindsNoRoomKeepsTheOldFileAndSaysSo) {
   ScriptedFileDialogs dialogs;
   ScopedFileDialogs use(&dialogs);
   const QString file = disk.FilePath("strada.dma");
-  SpreadPoints();
+  AddSpreadPoints(dati_);
   dialogs.Choose(file);
   rm_->MenuSalvaMappatura->trigger();
   QByteArray before;
@@ -497,7 +492,7 @@ TEST_F(RoadMappingTest, PicturesOfTheMapPageDuringAnAcquisition) {
 
 TEST_F(RoadMappingTest, ThePointsWindowEditsTheStoreAndTheGridShowsTheResult) {
   form_->SetActivePage(TabMappa);
-  SpreadPoints();
+  AddSpreadPoints(dati_);
   const MapSample first = dati_.Samples()[0];
   ASSERT_TRUE(dati_.IsCellaOccupata(first.row, first.col));
   int shownCount = -1;
